@@ -12,16 +12,15 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   rapidjson-dev nlohmann-json3-dev
-  # headless window tests and screenshots
-  xvfb xauth xdotool imagemagick x11-apps python3
+  # headless window tests and screenshots; a window manager and xprop for the screen tests
+  xvfb xauth xdotool imagemagick x11-apps x11-utils openbox python3
   libgl1 libgl1-mesa-dri
   # the built-in default font (DejaVu Sans) and the text tests' and benchmark's fonts
   fonts-dejavu-core fonts-freefont-otf
 )
 if [ "${1:-}" = windows ]; then
   # wine64 alone brings no `wine` command when recommends are off.
-  # x11-utils: xprop, with which the Wine test tells a message box from the game's window.
-  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 x11-utils)
+  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64)
 fi
 
 missing=()

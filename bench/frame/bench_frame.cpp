@@ -1,7 +1,7 @@
 // CPU time of a representative frame of the rendering layer, with frame pacing off:
 // clear, a full-screen tinted texture, 200 glyphs in two fonts, 100 rectangles and a line
 // inside a 2-D camera. Needs a display (scripts/bench.sh uses Xvfb when there is none).
-//   bench_frame [frames] [--no-msaa]
+//   bench_frame [frames] [--no-msaa] [--fullscreen]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -36,8 +36,10 @@ double percentile(std::vector<double> values, double fraction) {
 int main(int argc, char** argv) {
     int frames = 600;
     bool msaa = true;
+    bool fullscreen = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-msaa") == 0) msaa = false;
+        else if (std::strcmp(argv[i], "--fullscreen") == 0) fullscreen = true;
         else frames = std::max(10, std::atoi(argv[i]));
     }
     SetTraceLogLevel(LOG_WARNING);
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetTargetFPS(0);
+    if (fullscreen) ToggleBorderlessWindowed();
     Font sans = LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     Font mono = LoadFont("/usr/share/fonts/opentype/freefont/FreeMono.otf");
     Image pattern = GenImageColor(64, 64, WHITE);
@@ -79,8 +82,8 @@ int main(int argc, char** argv) {
             wall.push_back((GetTime() - wall_start) * 1000.0);
         }
     }
-    std::printf("frames %d, MSAA %s, GL draws per frame %llu\n", frames, msaa ? "4x" : "off",
-                static_cast<unsigned long long>(draws));
+    std::printf("frames %d, MSAA %s, GL draws per frame %llu, %d x %d pixels\n", frames, msaa ? "4x" : "off",
+                static_cast<unsigned long long>(draws), GetRenderWidth(), GetRenderHeight());
     std::printf("CPU time per frame:  median %.3f ms, p99 %.3f ms\n", percentile(cpu, 0.5), percentile(cpu, 0.99));
     std::printf("wall time per frame: median %.3f ms, p99 %.3f ms\n", percentile(wall, 0.5), percentile(wall, 0.99));
 

@@ -65,6 +65,7 @@ void BeginDrawing(void) {
     core_timing.update = now - core_timing.previous;
     core_timing.previous = now;
     batch_set_modelview(mat4_identity());
+    begin_picture();
 }
 
 void EndDrawing(void) {

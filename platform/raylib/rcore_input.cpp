@@ -195,7 +195,7 @@ void input_init() {
     int x = 0, y = 0, window_x = 0, window_y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     SDL_GetWindowPosition(core_window.handle, &window_x, &window_y);
-    input.mouse_position = {static_cast<float>(x - window_x), static_cast<float>(y - window_y)};
+    input.mouse_position = window_to_screen(x - window_x, y - window_y);
     SDL_GameControllerEventState(SDL_ENABLE);
     SDL_JoystickEventState(SDL_ENABLE);
 }
@@ -216,8 +216,13 @@ void poll_input_events() {
             case SDL_QUIT: core_window.should_close = true; break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) core_window.should_close = true;
+                window_changed();
                 break;
             case SDL_KEYDOWN: {
+                if (toggles_fullscreen(event.key)) {
+                    ToggleBorderlessWindowed();
+                    break;
+                }
                 if (event.key.repeat) break;
                 int key = key_from_scancode(event.key.keysym.scancode);
                 if (key == KEY_NULL) break;
@@ -231,13 +236,13 @@ void poll_input_events() {
                 break;
             }
             case SDL_MOUSEMOTION:
-                input.mouse_position = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+                input.mouse_position = window_to_screen(event.motion.x, event.motion.y);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 int button = mouse_button_from_sdl(event.button.button);
                 if (button >= 0) input.mouse_current[button] = (event.type == SDL_MOUSEBUTTONDOWN);
-                input.mouse_position = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+                input.mouse_position = window_to_screen(event.button.x, event.button.y);
                 break;
             }
             case SDL_JOYDEVICEADDED: open_gamepad(event.jdevice.which); break;

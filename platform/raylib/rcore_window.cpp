@@ -120,6 +120,7 @@ bool create_window_and_context(int width, int height, const char* title) {
         if (core_window.handle) {
             core_window.context = SDL_GL_CreateContext(core_window.handle);
             if (core_window.context) {
+                fit_window_to_display();
                 if (!(core_window.flags & FLAG_WINDOW_HIDDEN)) SDL_ShowWindow(core_window.handle);
                 return true;
             }
@@ -149,8 +150,8 @@ void log_display_info() {
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0)
         TraceLog(LOG_INFO, "    > Display size: %i x %i", mode.w, mode.h);
     TraceLog(LOG_INFO, "    > Screen size:  %i x %i", core_window.width, core_window.height);
-    TraceLog(LOG_INFO, "    > Render size:  %i x %i", core_window.width, core_window.height);
-    TraceLog(LOG_INFO, "    > Viewport offsets: %i, %i", 0, 0);
+    TraceLog(LOG_INFO, "    > Render size:  %i x %i", core_window.render_width, core_window.render_height);
+    TraceLog(LOG_INFO, "    > Viewport offsets: %i, %i", core_window.picture.x, core_window.picture.y);
 }
 
 void log_gl_info() {
@@ -184,6 +185,11 @@ void InitWindow(int width, int height, const char* title) {
     core_window.flags = pending_flags;
     core_window.width = width;
     core_window.height = height;
+    core_window.render_width = width;
+    core_window.render_height = height;
+    core_window.picture = {0, 0, width, height};
+    core_window.fullscreen = false;
+    core_window.frame_known = false;
     core_window.should_close = false;
 
     // The clock starts first: frame timing must work even when the platform does not.
@@ -208,7 +214,6 @@ void InitWindow(int width, int height, const char* title) {
     }
     SDL_GL_MakeCurrent(core_window.handle, core_window.context);
     SDL_GL_SetSwapInterval((core_window.flags & FLAG_VSYNC_HINT) ? 1 : 0);
-    SDL_GL_GetDrawableSize(core_window.handle, &core_window.width, &core_window.height);
     log_display_info();
 
     if (!load_gl_functions()) {
@@ -222,6 +227,7 @@ void InitWindow(int width, int height, const char* title) {
         TraceLog(LOG_WARNING, "SYSTEM: Failed to initialize platform");
         return;
     }
+    window_changed();
     // Only once the window is sure: under Wine looking for game controllers takes a while that a
     // failed start should not wait for. Without them the window still works, with the keyboard
     // and the mouse.

@@ -41,12 +41,21 @@ void gl_clear(Color color);
 
 // ---- window and frame (rcore_*.cpp) ---------------------------------------------------------
 struct SDL_Window;
+// Where the screen-sized picture lands in the window, in the window's pixels, top-left origin.
+struct Picture_Place {
+    int x, y, width, height;
+};
 struct Core_Window {
     bool ready = false;
     SDL_Window* handle = nullptr;
     void* context = nullptr;  // SDL_GLContext
-    int width = 0;
+    int width = 0;            // the screen: the game's own coordinates
     int height = 0;
+    int render_width = 0;     // the window's pixels
+    int render_height = 0;
+    Picture_Place picture = {};
+    bool fullscreen = false;
+    bool frame_known = false;  // the window was fitted with its frame's true size
     unsigned int flags = 0;
     bool should_close = false;
     int exit_key = KEY_ESCAPE;
@@ -65,6 +74,25 @@ bool window_ready();
 void poll_input_events();
 void input_init();      // after SDL video and game-controller init
 void input_shutdown();
+
+// ---- the picture in the window (rcore_screen.cpp) -------------------------------------------
+struct Frame_Size {
+    int top, left, bottom, right;
+};
+struct Area {
+    int x, y, width, height;
+};
+// The window's size for a screen of screen_width x screen_height: unchanged when it fits `usable`
+// with its frame, else the largest of the same shape that does, never under a quarter.
+Area fitted_window(Area usable, Frame_Size frame, int screen_width, int screen_height);
+// The screen's picture scaled to fit render_width x render_height and centred.
+Picture_Place place_picture(int render_width, int render_height, int screen_width, int screen_height);
+void fit_window_to_display();   // the new window, before it is shown
+void window_changed();          // after an SDL window event: frame learnt, size changed
+void begin_picture();           // each frame, before anything is drawn
+Vector2 window_to_screen(int x, int y);
+struct SDL_KeyboardEvent;
+bool toggles_fullscreen(const SDL_KeyboardEvent& key);  // Alt+Enter or F11
 
 // ---- text (rtext.cpp, default_font.cpp) -----------------------------------------------------
 void load_default_font();

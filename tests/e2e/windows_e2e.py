@@ -64,13 +64,14 @@ class Wine_Session(Window_Session):
 
 
 class Wine_Game(Game):
-    """One run of the game folder's copy under Wine, with USERPROFILE set to `profile`. On the
-    default screen the window must cover it; on a larger one it may be placed anywhere."""
+    """One run of the game folder's copy under Wine, with USERPROFILE set to `profile`, on a screen
+    where its framed window fits, unless another is given. `prepare(display)` runs before Wine."""
 
-    def __init__(self, folder, profile, from_elsewhere=False, timeout=60, screen=None):
+    def __init__(self, folder, profile, from_elsewhere=False, timeout=60, screen="1920x1080x24", prepare=None):
         super().__init__(None, None, timeout=timeout, screen=screen)
         self.folder = folder
         self.profile = profile
+        self.prepare = prepare
         # Started by its full path from the folder above the game's, which holds none of its files.
         self.copy_into = "game" if from_elsewhere else ""
 
@@ -87,13 +88,13 @@ class Wine_Game(Game):
         # SDL_VIDEODRIVER=x11, set by the harness, would name a driver SDL for Windows lacks.
         self.session = Wine_Session(WINE[0], [*WINE[1:], "cmd", "/c", "run.bat"], files, timeout=self.timeout,
                                     env={"SDL_VIDEODRIVER": "windows", "SDL_AUDIODRIVER": "dummy"},
-                                    **({"screen": self.screen_size} if self.screen_size else {}))
+                                    screen=self.screen_size, prepare=self.prepare)
         self.session.__enter__()
         self.workdir = os.path.join(self.session.scratch, self.copy_into)
         self.window = int(self.session.wait_for_window(timeout=30))
         placed = self._find_origin()
-        if not self.screen_size and placed != {"X": 0, "Y": 0, "WIDTH": WIDTH, "HEIGHT": HEIGHT}:
-            raise Failure(f"the window does not cover the screen: {placed}")
+        if (placed["WIDTH"], placed["HEIGHT"]) != (WIDTH, HEIGHT) and self.screen_size == "1920x1080x24":
+            raise Failure(f"the window is not {WIDTH}x{HEIGHT} on a screen it fits: {placed}")
         self._connect_display()
         return self
 
@@ -338,6 +339,47 @@ def check_message_box_without_opengl_3_3(folder, reason):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def window_rect(game, probe):
+    """Windows' own view: the window with its caption and borders, the work area and the monitor,
+    each as (left, top, right, bottom)."""
+    env = dict(game.session.env)
+    result = subprocess.run([*WINE, probe], env=env, capture_output=True, text=True, timeout=30)
+    words = result.stdout.split()
+    if len(words) != 15 or words[0] != "window":
+        raise Failure(f"window_rect.exe said {result.stdout!r} {result.stderr[-300:]!r}")
+    numbers = [int(w) for w in words if w.lstrip("-").isdigit()]
+    return tuple(numbers[0:4]), tuple(numbers[4:8]), tuple(numbers[8:12])
+
+
+def test_on_a_small_screen_with_a_taskbar_the_whole_window_stays_in_the_work_area(folder):
+    """On a 1366x768 screen whose bottom 40 rows are a taskbar, the window with its caption lies in
+    the work area; Alt+Enter fills the screen and puts it back."""
+    probe = os.path.join(folder, "..", "tests", "windows", "window_rect.exe")
+
+    def taskbar(display):  # the work area Wine reads, as a desktop with a panel sets it
+        subprocess.run(["xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", "0, 0, 1366, 728"],
+                       env=dict(os.environ, DISPLAY=display), check=True, timeout=10)
+
+    profile = tempfile.mkdtemp(prefix="quol-wine-screen-")
+    try:
+        with Wine_Game(folder, profile, screen="1366x768x24", prepare=taskbar) as game:
+            window, work, monitor = window_rect(game, probe)
+            check(work == (0, 0, 1366, 728), f"Wine did not take the taskbar's work area: {work}")
+            check(window[0] >= work[0] and window[1] >= work[1] and window[2] <= work[2] and window[3] <= work[3],
+                  f"the window {window} is not wholly in the work area {work}")
+            game.key("alt+Return")
+            time.sleep(1.5)
+            full, _, _ = window_rect(game, probe)
+            check(full == monitor, f"Alt+Enter did not fill the screen {monitor}: {full}")
+            game.key("alt+Return")
+            time.sleep(1.5)
+            back, _, _ = window_rect(game, probe)
+            check(back == window, f"Alt+Enter again did not put the window back at {window}: {back}")
+            game.quit()
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) != 2 or not os.environ.get("WINEPREFIX"):
         print("usage: WINEPREFIX=<prefix> windows_e2e.py GAME_FOLDER")
@@ -349,13 +391,15 @@ def main():
         test_the_game_is_a_gui_program(folder)
         test_key_c_saves_and_the_next_run_loads(folder)
         test_a_start_without_standard_handles_writes_its_output_beside_the_log(folder)
+        test_on_a_small_screen_with_a_taskbar_the_whole_window_stays_in_the_work_area(folder)
         check_message_box_without_opengl_3_3(folder, OFFERED_2_1)
     except Failure as failure:
         print("FAILED:", failure)
         return 1
     print("passed: quol.exe is a GUI program; under Wine, started from another folder the game found its files, "
           "walked and saved, showed why a save on the read-only file failed, and the next run loaded the save; "
-          "started as from Explorer, its output went beside the log; without OpenGL 3.3 a message box said why")
+          "started as from Explorer, its output went beside the log; on a small screen with a taskbar the whole "
+          "window lay in the work area and Alt+Enter filled the screen and put it back; without OpenGL 3.3 a message box said why")
     return 0
 
 

@@ -191,14 +191,38 @@ def stop_process(process, grace=3.0):
         process.wait(grace)
 
 
+def start_window_manager(display, timeout=10.0):
+    """Openbox on `display`, once it manages the screen (it has announced itself on the root)."""
+    env = dict(os.environ, DISPLAY=display)
+    process = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               start_new_session=True)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True)
+        if b"window id" in found.stdout:
+            return process
+        if process.poll() is not None:
+            break
+        time.sleep(0.05)
+    stop_process(process)
+    raise Test_Failure("openbox did not start on %s" % display)
+
+
 class Window_Session:
-    def __init__(self, program, args=(), files=(), timeout=30.0, env=None, screen=SCREEN):
+    """`window_manager`: the program's windows are framed by Openbox. `prepare(display)` runs once
+    the display is up, before the program starts."""
+
+    def __init__(self, program, args=(), files=(), timeout=30.0, env=None, screen=SCREEN,
+                 window_manager=False, prepare=None):
         self.program = os.path.abspath(program)
         self.args = list(args)
         self.files = list(files)
         self.timeout = timeout  # the whole session's budget
         self.extra_env = dict(env or {})
         self.screen = screen
+        self.window_manager = window_manager
+        self.prepare = prepare
+        self.wm = None
         self.output = []
         self._output_ended = False
         self._reader = None
@@ -223,6 +247,10 @@ class Window_Session:
                 else:
                     shutil.copy(source, target)
             self.xvfb, self.display = start_xvfb(screen=self.screen)
+            if self.window_manager:
+                self.wm = start_window_manager(self.display)
+            if self.prepare:
+                self.prepare(self.display)
             env = dict(os.environ)
             env.update({"DISPLAY": self.display, "SDL_VIDEODRIVER": "x11"})
             env.pop("WAYLAND_DISPLAY", None)
@@ -247,6 +275,8 @@ class Window_Session:
             if self.process.stdout and (self._reader is None or not self._reader.is_alive()):
                 self.process.stdout.close()
             self.stderr_file.close()
+        if self.wm:
+            stop_process(self.wm)
         if self.xvfb:
             stop_process(self.xvfb)
         if self.scratch:
