@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "file_management/dir_manager.h"
 #include "os.h"
@@ -66,11 +68,36 @@ static int append_banner(String path, const char* version) {
     return error;
 }
 
-// logs/ in the save folder, made when missing; a failure shows when a file is opened there.
-static String save_folder_logs() {
+// Makes `folder` and its missing parents. Returns why it cannot be made, naming the folder that
+// fails (a profile folder the player may not write, a file in the way), or nothing.
+static String make_folder(String folder) {
+    std::error_code error;
+    if (std::filesystem::create_directories(os_path(folder.view()), error) || !error) return {};
+    std::string_view missing = folder.view();
+    for (size_t cut; (cut = missing.find_last_of("/\\")) != 0 && cut != std::string_view::npos;) {
+        std::error_code ignored;
+        if (std::filesystem::exists(os_path(missing.substr(0, cut)), ignored)) break;
+        missing = missing.substr(0, cut);
+    }
+    return tprint("% cannot be made: %", missing, error.message());
+}
+
+// logs/ in the save folder, made when missing; `why` is why it cannot be made, or empty.
+static String save_folder_logs(String* why = nullptr) {
     String folder = tprint("%/logs", game_dir);
-    MakeDirectory(temp_c_string(folder));
+    String failure = make_folder(folder);
+    if (why) *why = failure;
     return folder;
+}
+
+// Returns why the banner cannot be appended to `path` in the save folder's logs/, or nothing.
+static String append_save_folder_banner(String path, const char* version) {
+    // Root run with another user's home: that user's link could lead the log into any of root's files.
+    if (Os_Link_Target target = os_follow_links(std::string(path.view())); !target.foreign_link.empty()) {
+        return foreign_link_text(target);
+    }
+    int error = append_banner(path, version);
+    return error ? String(std::strerror(error)) : String();
 }
 
 // When logs/ of the working folder cannot take the log (an installed game run by a user who may
@@ -83,14 +110,10 @@ static void log_into_save_folder(String name, const char* version, int error) {
               std::strerror(error));
         return;
     }
-    String path = tprint("%/%.txt", save_folder_logs(), name);
     String why;
-    // Root run with another user's home: that user's link could lead the log into any of root's files.
-    if (Os_Link_Target target = os_follow_links(std::string(path.view())); !target.foreign_link.empty()) {
-        why = foreign_link_text(target);
-    } else if (int there = append_banner(path, version)) {
-        why = std::strerror(there);
-    } else {
+    String path = tprint("%/%.txt", save_folder_logs(&why), name);
+    if (why.empty()) why = append_save_folder_banner(path, version);
+    if (why.empty()) {
         log_path = copy_string(path.view());
         print("The log cannot be written to % (%): it goes to %\n", refused, std::strerror(error), log_path);
         return;
@@ -98,12 +121,16 @@ static void log_into_save_folder(String name, const char* version, int error) {
     print("No log is written: neither % (%) nor % (%) can be written\n", refused, std::strerror(error), path, why);
 }
 
+// The folder of log_path; empty without a log.
+static std::string_view log_folder() {
+    size_t slash = log_path.view().rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : log_path.view().substr(0, slash);
+}
+
 // Lines held for want of anywhere to write them (a start from Explorer on Windows) go into a file
 // in the log's folder; without a log, in the save folder's logs/.
 static void release_held_output() {
-    std::string_view path = log_path.view();
-    size_t slash = path.rfind('/');
-    if (slash != std::string_view::npos && os_release_held_output(std::string(path.substr(0, slash)))) return;
+    if (!log_folder().empty() && os_release_held_output(std::string(log_folder()))) return;
     if (!game_dir.empty()) os_release_held_output(std::string(save_folder_logs().view()));
 }
 

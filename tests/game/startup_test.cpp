@@ -339,6 +339,9 @@ TEST_F(Files, ALogThatCannotBeWrittenGoesToTheSaveFolder) {
     EXPECT_TRUE(log_path.empty());
     EXPECT_EQ(said.rfind("No log is written: ", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    // The cause is the folder that cannot be made, not the log file's missing folder.
+    std::string cause = "(" + (scratch / "profile").generic_string() + "/Saved Games cannot be made: ";
+    EXPECT_NE(said.find(cause), std::string::npos) << said;
 }
 
 #if !defined(_WIN32)
