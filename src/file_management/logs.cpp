@@ -1,10 +1,16 @@
 #include "file_management/logs.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <type_traits>
+#include <vector>
 
 #include "file_management/dir_manager.h"
 #include "os.h"
@@ -134,6 +140,65 @@ static void release_held_output() {
     if (!game_dir.empty()) os_release_held_output(std::string(save_folder_logs().view()));
 }
 
+using Log_Time = std::array<int, 5>;  // year, month, day, hour, minute
+
+// The time in a name the game gives its log files (see get_log_filename); none for any other name.
+static std::optional<Log_Time> log_name_time(std::string_view name) {
+    static constexpr std::string_view BEFORE[] = {"log_created_at_", "_", "_", "_at_time_", "_"};
+    if (!name.ends_with(".txt")) return std::nullopt;
+    name.remove_suffix(4);
+    Log_Time time{};
+    for (size_t i = 0; i < time.size(); ++i) {
+        if (!name.starts_with(BEFORE[i])) return std::nullopt;
+        name.remove_prefix(BEFORE[i].size());
+        // Plain digits without a leading zero, as the game writes them.
+        if (name.empty() || name[0] < '0' || name[0] > '9') return std::nullopt;
+        auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), time[i]);
+        size_t digits = size_t(end - name.data());
+        if (error != std::errc() || (name[0] == '0' && digits > 1)) return std::nullopt;
+        name.remove_prefix(digits);
+    }
+    if (!name.empty()) return std::nullopt;
+    return time;
+}
+
+// A file's name when it is plain ASCII, as every name the game gives is; empty otherwise.
+static std::string ascii_name(const std::filesystem::path& file) {
+    std::filesystem::path file_name = file.filename();
+    std::string name;
+    for (auto c : file_name.native()) {
+        if (c <= 0 || std::make_unsigned_t<decltype(c)>(c) > 127) return {};
+        name += char(c);
+    }
+    return name;
+}
+
+// Keeps the newest KEPT_LOG_FILES of the game's log files in the log's folder, this start's
+// among them, and removes the others; nothing else in the folder is touched. Newest by the time
+// in the name, not by the modification time: the name keeps it through a copy, a restore from a
+// backup or a sync to another machine, which give every file a new one.
+static void remove_old_logs() {
+    std::string_view folder = log_folder();
+    std::string own = ascii_name(os_path(log_path.view()));
+    std::vector<std::pair<Log_Time, std::filesystem::path>> others;
+    std::error_code error;
+    for (std::filesystem::directory_iterator file(os_path(folder), error), end; !error && file != end;
+         file.increment(error)) {
+        std::string name = ascii_name(file->path());
+        std::optional<Log_Time> time = log_name_time(name);
+        std::error_code ignored;
+        if (time && name != own && file->symlink_status(ignored).type() == std::filesystem::file_type::regular) {
+            others.emplace_back(*time, file->path());
+        }
+    }
+    if (others.size() < KEPT_LOG_FILES) return;
+    std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = KEPT_LOG_FILES - 1; i < others.size(); ++i) {
+        std::error_code ignored;
+        std::filesystem::remove(others[i].second, ignored);
+    }
+}
+
 void create_logs() {
     String name = get_log_filename();
     log_path = sprint("%/%.txt", "logs", name);
@@ -144,6 +209,7 @@ void create_logs() {
     // that is how a developer turns logging off.
     if (error && FileExists("logs")) log_into_save_folder(name, version, error);
     if (version) UnloadFileText(version);
+    if (!log_path.empty()) remove_old_logs();
     if (os_output_held()) release_held_output();
 }
 
