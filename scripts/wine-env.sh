@@ -9,6 +9,11 @@ unset DISPLAY WAYLAND_DISPLAY
 # after the last program, or for as long as other programs keep them up. So they are started
 # here, with no output of ours, and kept up until stop_wine_server.
 start_wine_server() {
+  # Wine's own words for a prefix it cannot write name neither the folder nor the cause.
+  if ! mkdir -p "$WINEPREFIX" 2>/dev/null || [ ! -w "$WINEPREFIX" ]; then
+    echo "error: the Wine prefix folder $WINEPREFIX cannot be written" >&2
+    return 1
+  fi
   stop_wine_server
   boot_wine_prefix && return
   # A first boot cut short can leave the prefix half-made (no kernel32.dll: every program ends
@@ -43,5 +48,5 @@ boot_wine_prefix() {
 
 stop_wine_server() {
   wineserver -k </dev/null >/dev/null 2>&1 || true
-  wineserver -w
+  wineserver -w 2>/dev/null  # Wine's words for a prefix it cannot write: start_wine_server says it
 }

@@ -64,8 +64,9 @@ void os_sleep_seconds(double seconds);
 void os_attach_parent_console();
 // Whether lines are held (see above); always false on other systems.
 bool os_output_held();
-// Moves an earlier "output.txt" in `folder` (UTF-8) to "output.previous.txt", replacing that,
-// writes the held lines into a new "output.txt" and sends the held streams' later lines there.
+// Moves an earlier "output.txt" in `folder` (UTF-8) to "output.previous.txt", replacing that
+// (copies it when another program holds it open; a line on standard output says when it cannot
+// be kept), writes the held lines into a new "output.txt" and sends the held streams' later lines there.
 // False when the file cannot be made: the lines stay held, so another folder can be tried.
 // True at once when nothing is held.
 bool os_release_held_output(const std::string& folder);

@@ -166,19 +166,25 @@ def test_key_c_saves_and_the_next_run_loads(folder):
 
 class Detached_Wine_Game(Wine_Game):
     """quol.exe in `folder`, used in place, started there as Explorer starts it: through
-    `launcher` (tests/windows/detached_start.exe), so with no console and no standard handles."""
+    `launcher` (tests/windows/detached_start.exe), so with no console and no standard handles;
+    with TEMP and TMP naming a folder that does not exist, and `held` (a file) held open by the
+    launcher as a log viewer holds it."""
 
-    def __init__(self, folder, profile, launcher):
+    def __init__(self, folder, profile, launcher, held=None):
         super().__init__(folder, profile)
         self.launcher = launcher
+        self.held = held
 
     def _start(self):
         self.outside = tempfile.mkdtemp(prefix="quol-wine-e2e-")
         batch = os.path.join(self.outside, "run.bat")
         game = windows_path(os.path.join(self.folder, "quol.exe"))
+        missing = windows_path(os.path.join(self.outside, "no such folder"))
+        hold = f'--hold "{windows_path(self.held)}" ' if self.held else ""
         with open(batch, "w", newline="\r\n") as f:
-            f.write(f'@set "USERPROFILE={windows_path(self.profile)}"\n@cd /d "{windows_path(self.folder)}"\n'
-                    f'@"{windows_path(self.launcher)}" "{game}" --skip-splash-screen\n')
+            f.write(f'@set "USERPROFILE={windows_path(self.profile)}"\n@set "TEMP={missing}"\n@set "TMP={missing}"\n'
+                    f'@cd /d "{windows_path(self.folder)}"\n'
+                    f'@"{windows_path(self.launcher)}" {hold}"{game}" --skip-splash-screen\n')
         restart_wine_server()
         self.session = Wine_Session(WINE[0], [*WINE[1:], "cmd", "/c", "run.bat"], [(batch, "run.bat")],
                                     timeout=self.timeout,
@@ -193,8 +199,9 @@ class Detached_Wine_Game(Wine_Game):
 
 def test_a_start_without_standard_handles_writes_its_output_beside_the_log(folder):
     """Started as from Explorer, the game's lines of both streams, those written before the log's
-    folder is known included, go to logs/output.txt; the next start keeps them as
-    output.previous.txt."""
+    folder is known included (also without a temporary folder), go to logs/output.txt; the next
+    start keeps them as output.previous.txt, also when another program holds output.txt open
+    without sharing its deletion."""
     launcher = os.path.join(folder, "..", "tests", "windows", "detached_start.exe")
     check(os.path.isfile(launcher), f"no launcher at {launcher}: build the Windows tests first")
     outside = tempfile.mkdtemp(prefix="quol-wine-detached-")
@@ -209,7 +216,7 @@ def test_a_start_without_standard_handles_writes_its_output_beside_the_log(folde
         output = os.path.join(game, "logs", "output.txt")
         texts = []
         for run in range(2):
-            with Detached_Wine_Game(game, profile, launcher) as started:
+            with Detached_Wine_Game(game, profile, launcher, held=output if run else None) as started:
                 started.quit()
                 handed = [line for line in started.lines() if line.strip()]
             check(not handed, f"the launcher handed the game a standard stream: {handed[:5]}")
@@ -225,7 +232,10 @@ def test_a_start_without_standard_handles_writes_its_output_beside_the_log(folde
             failed = [i for i, line in enumerate(lines) if line == "failed to load save file"]
             check(len(told) == 1 and failed == [told[0] + 1],
                   f"run {run + 1}'s output lacks the save's error line followed by its failure: {lines[-40:]}")
-        with open(os.path.join(game, "logs", "output.previous.txt"), "rb") as f:
+        previous = os.path.join(game, "logs", "output.previous.txt")
+        check(os.path.isfile(previous), f"the second start, output.txt held open, kept no output.previous.txt: "
+                                        f"{os.listdir(os.path.dirname(output))}")
+        with open(previous, "rb") as f:
             check(f.read().decode(errors="replace") == texts[0], "the second start did not keep the first one's output")
     finally:
         shutil.rmtree(outside, ignore_errors=True)

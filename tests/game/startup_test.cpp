@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -339,6 +340,43 @@ TEST_F(Files, ALogThatCannotBeWrittenGoesToTheSaveFolder) {
     EXPECT_TRUE(log_path.empty());
     EXPECT_EQ(said.rfind("No log is written: ", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    // The cause is the folder that cannot be made, not the log file's missing folder.
+    std::string cause = "(" + (scratch / "profile").generic_string() + "/Saved Games cannot be made: ";
+    EXPECT_NE(said.find(cause), std::string::npos) << said;
+}
+
+TEST_F(Files, OnlyTheNewestTenOfTheGamesOwnLogsAreKept) {
+    std::filesystem::create_directory("logs");
+    // Oldest first. As text most sort otherwise (9 after 10, 2 after 12), and their modification
+    // times run the other way: neither may decide.
+    const std::vector<std::string> times = {
+        "2024_2_1_at_time_9_5",  "2024_2_1_at_time_10_0", "2024_10_1_at_time_0_0", "2024_12_31_at_time_23_59",
+        "2025_1_2_at_time_0_0",  "2025_1_10_at_time_0_0", "2025_2_1_at_time_0_0",  "2025_2_1_at_time_0_9",
+        "2025_2_1_at_time_0_10", "2025_2_1_at_time_1_0",  "2025_9_1_at_time_0_0",  "2025_11_1_at_time_0_0"};
+    std::set<std::string> kept;
+    auto now = std::filesystem::file_time_type::clock::now();
+    for (size_t i = 0; i < times.size(); ++i) {
+        std::string name = "log_created_at_" + times[i] + ".txt";
+        write(("logs/" + name).c_str(), "a log");
+        std::filesystem::last_write_time("logs/" + name, now - std::chrono::hours(i));
+        if (i >= 3) kept.insert(name);
+    }
+    // Not the game's names, however like them.
+    for (const char* name :
+         {"output.txt", "output.previous.txt", "notes.txt", "log_created_at_2020_01_1_at_time_1_1.txt",
+          "log_created_at_2020_1_1_at_time_+1_1.txt", "log_created_at_2020_1_1_at_time_1_1 (2).txt",
+          "log_created_at_2020_1_1_at_time_1_1.txt.bak", "Log_created_at_2020_1_1_at_time_1_1.txt"}) {
+        write((std::string("logs/") + name).c_str(), "not a log of this game's");
+        kept.insert(name);
+    }
+    std::filesystem::create_directory("logs/log_created_at_2020_1_1_at_time_1_2.txt");
+    kept.insert("log_created_at_2020_1_1_at_time_1_2.txt");
+
+    create_logs();
+    kept.insert(std::filesystem::path(std::string(log_path.view())).filename().string());
+    std::set<std::string> left;
+    for (const auto& file : std::filesystem::directory_iterator("logs")) left.insert(file.path().filename().string());
+    EXPECT_EQ(left, kept);
 }
 
 #if !defined(_WIN32)
