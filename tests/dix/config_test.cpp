@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -41,7 +43,12 @@ protected:
     // The notices posted since the last call, oldest first.
     std::vector<std::string> taken_notices() {
         std::vector<std::string> texts;
-        for (const Notice& notice : notices.items) texts.push_back(notice.text);
+        for (const Notice& notice : notices.items) {
+            // Named in the system's separators, compared in one form here.
+            std::string text = notice.text;
+            std::replace(text.begin(), text.end(), PLAYER_PATH_SEPARATOR, '/');
+            texts.push_back(text);
+        }
         notices = {};
         return texts;
     }

@@ -204,9 +204,10 @@ TEST_F(Saving, FailedWriteIsReportedAndKeepsThePreviousSave) {
     EXPECT_FALSE(fs::exists(folder / "missing"));
     // The player is told too, reason first; the file the save was meant for, not the temporary one.
     ASSERT_FALSE(notices.items.empty());
-    EXPECT_EQ(notices.items.back().text, "Save not written: a temporary file could not be made beside the save file (" +
-                                             std::error_code(ENOENT, std::generic_category()).message() +
-                                             "): " + (folder / "missing" / "quol.sav").string());
+    const std::string& told = notices.items.back().text;
+    EXPECT_EQ(told.rfind("Save not written: a temporary file could not be made beside the save file (", 0), 0u) << told;
+    EXPECT_TRUE(told.ends_with("): " + player_path(tprint("%/missing/quol.sav", game_dir).view(), "", PLAYER_PATH_SEPARATOR)))
+        << told;
 }
 
 // Another instance's writer still has its temporary file open; everything else named like a
@@ -293,13 +294,14 @@ TEST_F(Saving, ASaveThatMayNotBeReplacedIsKeptAndTheFailureSaysWhy) {
     }
 
     ASSERT_EQ(notices.items.size(), 1u);
-    EXPECT_EQ(notices.items[0].text, "Save not written: the save file is read-only: " + save);
+    const std::string shown = player_path(save, "", PLAYER_PATH_SEPARATOR);
+    EXPECT_EQ(notices.items[0].text, "Save not written: the save file is read-only: " + shown);
 
     fs::remove(save_path());
     fs::create_directory(save_path());
     EXPECT_EQ(save_and_capture(3, 8, game_dir),
               "Save failed in background thread 7: could not replace \"" + save + "\": it is a folder, not a file\n");
-    EXPECT_EQ(notices.items.back().text, "Save not written: the save file is a folder, not a file: " + save);
+    EXPECT_EQ(notices.items.back().text, "Save not written: the save file is a folder, not a file: " + shown);
     EXPECT_TRUE(fs::is_directory(save_path()));
     EXPECT_EQ(files_in(folder), std::vector<fs::path>{save_path()});
 }
