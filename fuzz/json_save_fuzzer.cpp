@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Push_Allocator use(&per_input);
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    auto [save, ok] = json_parse_string<Save_Record>(text, true, rename_by_note, 1);
+    auto [save, ok, save_error] = json_parse_string<Save_Record>(text, true, rename_by_note, 1);
     if (ok) {
         std::string first = write(save);
-        auto [again, again_ok] = json_parse_string<Save_Record>(first, true, rename_by_note, 1);
+        auto [again, again_ok, again_error] = json_parse_string<Save_Record>(first, true, rename_by_note, 1);
         if (!again_ok) abort();
         require_same_text(first, write(again));
     }

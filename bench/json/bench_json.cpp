@@ -123,7 +123,7 @@ void BM_nlohmann_write_compact(benchmark::State& state) { nlohmann_write(state, 
 
 void BM_quol_read(benchmark::State& state) {
     for (auto _ : state) {
-        auto [read, ok] = json_parse_string<Save_Record>(text, true, rename_by_note, 1);
+        auto [read, ok, read_error] = json_parse_string<Save_Record>(text, true, rename_by_note, 1);
         benchmark::DoNotOptimize(ok);
         free_string(&read.state.saved_at);
         free_string(&read.state.time.month);

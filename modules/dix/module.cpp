@@ -1,5 +1,6 @@
 #include "dix/module.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -48,9 +49,6 @@
 #undef N
 
 namespace {
-
-// The last report of this thread's read, in its temporary storage.
-thread_local String last_report;
 
 // The lexer peeks a byte or two past a token, hands numbers to strtol/strtod and runs a string
 // literal on to its closing quote, all without looking at the end of the text. It therefore
@@ -102,7 +100,7 @@ void read_token(stb_lexer* lexer) {
     }
 }
 
-Dix_Value parse_reference_or_bool(String path, stb_lexer* lexer) {
+Dix_Value parse_reference_or_bool(Dix_Source* source, stb_lexer* lexer) {
     String first(lexer->string);
     if (first == "true") return {make_any(make_in_tree(true)), true};
     if (first == "false") return {make_any(make_in_tree(false)), true};
@@ -116,39 +114,86 @@ Dix_Value parse_reference_or_bool(String path, stb_lexer* lexer) {
             *lexer = saved;
             break;
         }
-        if (!expect_tokens(path, lexer, CLEX_id)) return {};
+        if (!expect_tokens(source, lexer, CLEX_id)) return {};
         array_add(&names, copy_string(lexer->string));
     }
     Expr expr{Expr_Kind::VARIABLE, {Array_View<String>(names)}};
     return {make_any(make_in_tree(expr)), true};
 }
 
-}  // namespace
-
-void print_dix_report(String place, String message) {
-    print("%\n%\n", place, message);
-    std::string_view line = message.view();
-    while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    last_report = tprint("%: %", place, line);
+// The token's text as written, at most a few dozen characters of it.
+String written_text(const stb_lexer* lexer) {
+    constexpr int64_t MOST = 30;
+    const char* first = lexer->where_firstchar;
+    int64_t count = std::min<int64_t>(lexer->where_lastchar - first + 1, lexer->eof - first);
+    if (count <= MOST) return String(first, std::max<int64_t>(count, 0));
+    return tprint("%...", std::string_view(first, MOST));
 }
 
-bool expect_tokens(String path, stb_lexer* lexer, int64_t expected) {
+String lexical_error_words(const stb_lexer* lexer) {
+    std::string_view at(lexer->where_firstchar, size_t(lexer->eof - lexer->where_firstchar));
+    if (at.starts_with("/*")) return "a comment that is never closed";
+    if (at.starts_with('"')) return "a string that is never closed, too long or holds an escape the format lacks";
+    return tprint("'%', which the format cannot read", written_text(lexer));
+}
+
+String expected_words(int64_t expected) {
+    if (expected == CLEX_id) return "a name";
+    char token = char(expected);
+    return tprint("'%'", std::string_view(&token, 1));
+}
+
+}  // namespace
+
+String dix_token_words(const stb_lexer* lexer) {
+    switch (lexer->token) {
+        case CLEX_eof: return "the end of the file";
+        case 0: return "a NUL byte";
+        case CLEX_parse_error: return lexical_error_words(lexer);
+        case CLEX_intlit:
+        case CLEX_floatlit: return tprint("the number %", written_text(lexer));
+        case CLEX_id: return tprint("the name %", written_text(lexer));
+        case CLEX_dqstring: return tprint("the string %", written_text(lexer));
+        default:
+            if (lexer->token < 32 || lexer->token == 127) return tprint("a control character (byte %)", lexer->token);
+            return tprint("'%'", written_text(lexer));
+    }
+}
+
+void print_dix_report(Dix_Source* source, stb_lexer* lexer, String message, String words) {
+    stb_lex_location location{1, 0};
+    if (lexer->where_firstchar) stb_c_lexer_get_location(lexer, lexer->where_firstchar, &location);
+    print("%:%:%\n%\n", source->path, location.line_number, location.line_offset, message);
+    if (source->first_error.count > 0) return;
+    // The end of input does not move the token's place, which is then the token before it.
+    if (lexer->token == CLEX_eof || !lexer->where_firstchar) {
+        source->first_error = words;
+        return;
+    }
+    std::string_view text(lexer->input_stream, size_t(lexer->eof - lexer->input_stream));
+    Text_Position at = text_position(text, lexer->where_firstchar);
+    source->first_error = tprint("% at line %, column %", words, at.line, at.column);
+}
+
+bool expect_tokens(Dix_Source* source, stb_lexer* lexer, int64_t expected) {
     read_token(lexer);
     if (lexer->token == expected) return true;
-    report_error(path, lexer, "ERROR: Unexpected token. Expected % but got %", expected, int64_t(lexer->token));
+    report_error(source, lexer, tprint("expected % but found %", expected_words(expected), dix_token_words(lexer)),
+                 "ERROR: Unexpected token. Expected % but got %", expected, int64_t(lexer->token));
     return false;
 }
 
-Dix_Value parse_value(String path, stb_lexer* lexer, int64_t depth) {
+Dix_Value parse_value(Dix_Source* source, stb_lexer* lexer, int64_t depth) {
     read_token(lexer);
     switch (lexer->token) {
         case '{': {
             if (depth + 1 > DIX_MAX_NESTING) {
-                report_error(path, lexer, "ERROR: Objects are nested more than % levels deep", DIX_MAX_NESTING);
+                report_error(source, lexer, tprint("objects are nested more than % levels deep", DIX_MAX_NESTING),
+                             "ERROR: Objects are nested more than % levels deep", DIX_MAX_NESTING);
                 return {};
             }
             Table* table = make_table();
-            if (!parse_object_body(path, lexer, table, depth + 1)) return {};
+            if (!parse_object_body(source, lexer, table, depth + 1)) return {};
             return {make_any(table), true};
         }
         case CLEX_floatlit:
@@ -156,34 +201,36 @@ Dix_Value parse_value(String path, stb_lexer* lexer, int64_t depth) {
         case CLEX_intlit:
             return {make_any(make_in_tree(int64_t(int32_t(lexer->int_number)))), true};
         case CLEX_id:
-            return parse_reference_or_bool(path, lexer);
+            return parse_reference_or_bool(source, lexer);
         case CLEX_dqstring:
             return {make_any(make_in_tree(copy_string(lexer->string))), true};
         default:
-            report_error(path, lexer, "ERROR: Unexpected token %\n", int32_t(lexer->token));
+            report_error(source, lexer, tprint("expected a value but found %", dix_token_words(lexer)),
+                         "ERROR: Unexpected token %\n", int32_t(lexer->token));
             return {};
     }
 }
 
-bool parse_object_body(String path, stb_lexer* lexer, Table* table, int64_t depth) {
+bool parse_object_body(Dix_Source* source, stb_lexer* lexer, Table* table, int64_t depth) {
     for (;;) {
         stb_lexer saved = *lexer;
         read_token(lexer);
         if (lexer->token == '}' || lexer->token == CLEX_eof) return true;
         *lexer = saved;
 
-        if (!expect_tokens(path, lexer, CLEX_id)) return false;
+        if (!expect_tokens(source, lexer, CLEX_id)) return false;
         std::string_view name_text(lexer->string);
         if (table->entries.contains(name_text)) {
-            report_error(path, lexer, "ERROR: Redefinition of field %", name_text);
+            report_error(source, lexer, tprint("the field % is defined twice in one object", name_text),
+                         "ERROR: Redefinition of field %", name_text);
             return false;
         }
         String name = copy_string(name_text);  // the lexer's store is reused by the next token
 
-        if (!expect_tokens(path, lexer, '=')) return false;
-        Dix_Value value = parse_value(path, lexer, depth);
+        if (!expect_tokens(source, lexer, '=')) return false;
+        Dix_Value value = parse_value(source, lexer, depth);
         if (!value.success) return false;
-        if (!expect_tokens(path, lexer, ';')) return false;
+        if (!expect_tokens(source, lexer, ';')) return false;
         table->entries.emplace(name.view(), value.value);
     }
 }
@@ -201,23 +248,18 @@ Dix_Read parse_dix_text(String path, String text) {
     lexer.where_firstchar = bounded.get();
 
     Table* root = make_table();
-    last_report = {};
-    if (!parse_object_body(path, &lexer, root)) return {{}, false, last_report};
+    Dix_Source source{path, {}};
+    if (!parse_object_body(&source, &lexer, root)) return {{}, false, source.first_error};
     return {make_any(root), true, {}};
 }
 
 Dix_Read load_dix_from_file(String path) {
-    Capture_First_Error read_error;
     File_Contents file = read_entire_file(path);
-    read_error.stop();
-    if (!file.ok) {
-        String why = read_error.first_error.empty() ? tprint("% could not be read", path) : tprint("%", read_error.first_error);
-        return {{}, false, why};
-    }
+    if (!file.ok) return {{}, false, file.why};
     if (starts_as_utf16(file.text)) {
         print("%: ERROR: %\n", path, UTF16_TEXT_REFUSED);
         free_string(&file.text);
-        return {{}, false, tprint("%: ERROR: %", path, UTF16_TEXT_REFUSED)};
+        return {{}, false, UTF16_TEXT_REFUSED};
     }
     Dix_Read read = parse_dix_text(path, without_utf8_mark(file.text));
     free_string(&file.text);

@@ -50,8 +50,9 @@ constexpr int64_t DIX_MAX_LOOKUP_DEPTH = 100;
 struct Dix_Read {
     Any root;  // the empty Any on failure
     bool success = false;
-    // On failure, what the reader reported, on one line ("path:line:column: message"); in the
-    // calling thread's temporary storage.
+    // On failure, why in the player's words, with the line and column of the fault when it has
+    // one ("expected ';' but found 'dash_speed' at line 2, column 33"); in the calling thread's
+    // temporary storage. The path is not in it.
     String error;
 };
 
@@ -62,23 +63,32 @@ Dix_Read load_dix_from_file(String path);
 // terminating zero and is never read past its count.
 Dix_Read parse_dix_text(String path, String text);
 
-bool parse_object_body(String path, stb_lexer* lexer, Table* table, int64_t depth = 0);
+// One read: what it reports names `path`, and its first error is kept for its Dix_Read.
+struct Dix_Source {
+    String path;
+    String first_error;  // in the player's words
+};
+
+bool parse_object_body(Dix_Source* source, stb_lexer* lexer, Table* table, int64_t depth = 0);
 struct Dix_Value {
     Any value;
     bool success = false;
 };
-Dix_Value parse_value(String path, stb_lexer* lexer, int64_t depth = 0);
-bool expect_tokens(String path, stb_lexer* lexer, int64_t expected);
+Dix_Value parse_value(Dix_Source* source, stb_lexer* lexer, int64_t depth = 0);
+bool expect_tokens(Dix_Source* source, stb_lexer* lexer, int64_t expected);
 
-// Prints a report and keeps it for the Dix_Read of the read that fails by it.
-void print_dix_report(String place, String message);
+// Prints the report "path:line:column", then `message`, on standard output, and keeps `words`,
+// at the token read last, as the read's error.
+void print_dix_report(Dix_Source* source, stb_lexer* lexer, String message, String words);
 
 template <typename... Args>
-void report_error(String path, stb_lexer* lexer, std::string_view format, const Args&... args) {
-    stb_lex_location location{1, 0};
-    if (lexer->where_firstchar) stb_c_lexer_get_location(lexer, lexer->where_firstchar, &location);
-    print_dix_report(tprint("%:%:%", path, location.line_number, location.line_offset), tprint(format, args...));
+void report_error(Dix_Source* source, stb_lexer* lexer, String words, std::string_view format, const Args&... args) {
+    print_dix_report(source, lexer, tprint(format, args...), words);
 }
+
+// What the token read last is, as the player wrote it: "';'", "'dash_speed'", "the end of the
+// file", "a NUL byte".
+String dix_token_words(const stb_lexer* lexer);
 
 enum Dix_Lookup_Code : int64_t {
     DIX_FOUND = 0,

@@ -51,6 +51,53 @@ float to_float32(double value) {
     return float(value);
 }
 
+// A value as the player wrote it: the characters up to the next space or punctuation, quoted.
+String written_value(std::string_view text) {
+    constexpr size_t MOST = 24;
+    size_t end = 0;
+    while (end < text.size() && !is_json_whitespace(text[end]) && text[end] != ',' && text[end] != '}' &&
+           text[end] != ']') {
+        end++;
+    }
+    if (end > MOST) return tprint("'%...'", text.substr(0, MOST));
+    return tprint("'%'", text.substr(0, end));
+}
+
+// What the text at a value is, in a player's words.
+String found_words(std::string_view text) {
+    switch (text[0]) {
+        case '{': return "an object";
+        case '[': return "an array";
+        case '"': return "a string";
+        case 't': return "true";
+        case 'f': return "false";
+        case 'n': return "null";
+        default: return parse_json_number(text).ok ? String("a number") : written_value(text);
+    }
+}
+
+// What a destination of this description takes, in a player's words.
+String needed_words(const Type_Info* description) {
+    if (description->type == Type_Info_Tag::POINTER) description = static_cast<const Type_Info_Pointer*>(description)->pointer_to;
+    if (is_json_value_type(description)) return "any value";
+    switch (description->type) {
+        case Type_Info_Tag::STRUCT: return "an object";
+        case Type_Info_Tag::ARRAY: return "an array";
+        case Type_Info_Tag::STRING: return "a string";
+        case Type_Info_Tag::INTEGER: return "a whole number";
+        case Type_Info_Tag::FLOAT: return "a number";
+        case Type_Info_Tag::BOOL: return "true or false";
+        case Type_Info_Tag::ENUM: return "one of its names in quotes";
+        default: return "another kind of value";
+    }
+}
+
+Parse_Step wrong_kind(std::string_view text, const Type_Info* description) {
+    return {text, false, {text.data(), tprint("holds % where % belongs", found_words(text), needed_words(description))}};
+}
+
+String whole_number_words(const Type_Info_Integer* description);
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -236,6 +283,14 @@ bool store_checked_integer(const Type_Info_Integer* description, void* destinati
     return true;
 }
 
+String whole_number_words(const Type_Info_Integer* description) {
+    Integer_Bounds bounds = integer_bounds(description);
+    if (bounds.is_signed) {
+        return tprint("a whole number from % to %", -int64_t(bounds.max_magnitude_negative - 1) - 1, int64_t(bounds.max_positive));
+    }
+    return tprint("a whole number from 0 to %", bounds.max_positive);
+}
+
 }  // namespace
 
 template <typename Integer>
@@ -257,16 +312,22 @@ Parse_Step parse_and_write_integer(const Type_Info_Integer* description, void* d
         if (!overflow) magnitude = magnitude * 10 + digit;
     }
     std::string_view digits = text.substr(digits_start, i - digits_start);
+    std::string_view value = skip_whitespace(text);
+    auto fault = [&] {
+        return JSON_Fault{value.data(), tprint("holds % where % belongs", written_value(value), whole_number_words(description))};
+    };
     if (digits.empty()) {
         log_error(is_signed ? "Could not parse \"%\" as an integer." : "Could not parse \"%\" as an unsigned integer.", text);
-        return {text.substr(digits_start), false};
+        return {text.substr(digits_start), false, fault()};
     }
     if (overflow) {
         while (digits.size() > 1 && digits[0] == '0') digits.remove_prefix(1);
         report_out_of_range(tprint("%%", negative ? "-" : "", digits), integer_bounds(description));
-        return {text.substr(i), false};
+        return {text.substr(i), false, fault()};
     }
-    if (!store_checked_integer(description, destination, negative && magnitude, magnitude)) return {text.substr(i), false};
+    if (!store_checked_integer(description, destination, negative && magnitude, magnitude)) {
+        return {text.substr(i), false, fault()};
+    }
     return {text.substr(i), true};
 }
 
@@ -278,8 +339,10 @@ Parse_Step parse_and_write_integer(const Type_Info_Integer* description, void* d
     return parse_and_write_integer<uint64_t>(description, destination, text);
 }
 
-Parse_Step parse_value(std::string_view text, void* destination, const Type_Info* description, bool ignore_unknown,
-                       std::string_view field_name, Member_Renamer member_renamer, uint64_t flags, int64_t depth) {
+namespace {
+
+Parse_Step read_value(std::string_view text, void* destination, const Type_Info* description, bool ignore_unknown,
+                      std::string_view field_name, Member_Renamer member_renamer, uint64_t flags, int64_t depth) {
     // Messages quote the text as handed over, whitespace before the value included.
     std::string_view given = text;
     text = skip_whitespace(text);
@@ -307,7 +370,7 @@ Parse_Step parse_value(std::string_view text, void* destination, const Type_Info
             if (!literal.ok) return {text, false};
             if (!has_destination) return {literal.remainder, true};
             Prepared_Slot slot = prepare_slot(Type_Info_Tag::BOOL, description, destination, given);
-            if (!slot.ok) return {text, false};
+            if (!slot.ok) return wrong_kind(text, description);
             if (slot.is_generic) {
                 make_json_boolean(static_cast<JSON_Value*>(slot.value_address), truth);
             } else {
@@ -319,7 +382,7 @@ Parse_Step parse_value(std::string_view text, void* destination, const Type_Info
             if (has_destination && description->type == Type_Info_Tag::ENUM) {
                 auto* enumeration = static_cast<const Type_Info_Enum*>(description);
                 Prepared_Slot slot = prepare_slot(Type_Info_Tag::INTEGER, enumeration->internal_type, destination, given);
-                if (!slot.ok) return {text, false};
+                if (!slot.ok) return wrong_kind(text, description);
                 return parse_enum_string(text, slot.value_address, enumeration);
             }
             String_Result str = parse_string(text);
@@ -345,7 +408,7 @@ Parse_Step parse_value(std::string_view text, void* destination, const Type_Info
             Prepared_Slot slot = prepare_slot(Type_Info_Tag::STRING, description, destination, given);
             if (!slot.ok) {
                 free_string(&str.result);
-                return {text, false};
+                return wrong_kind(text, description);
             }
             if (slot.is_generic) {
                 make_json_string(static_cast<JSON_Value*>(slot.value_address), str.result);
@@ -358,7 +421,7 @@ Parse_Step parse_value(std::string_view text, void* destination, const Type_Info
             Prepared_Slot slot{};
             if (has_destination) {
                 slot = prepare_slot(Type_Info_Tag::ARRAY, description, destination, given);
-                if (!slot.ok) return {text, false};
+                if (!slot.ok) return wrong_kind(text, description);
             }
             if (slot.is_generic) {
                 Generic_Array_Result array = parse_array(text, depth);
@@ -372,7 +435,7 @@ Parse_Step parse_value(std::string_view text, void* destination, const Type_Info
             Prepared_Slot slot{};
             if (has_destination) {
                 slot = prepare_slot(Type_Info_Tag::STRUCT, description, destination, given);
-                if (!slot.ok) return {text, false};
+                if (!slot.ok) return wrong_kind(text, description);
             }
             if (slot.is_generic) {
                 auto* table = static_cast<JSON_Object*>(context.allocator->allocate(sizeof(JSON_Object), alignof(JSON_Object)));
@@ -389,14 +452,31 @@ Parse_Step parse_value(std::string_view text, void* destination, const Type_Info
                 is_generic_json_value_or_pointer_to_it(description)) {
                 Number_Result number = parse_json_number(text);
                 if (!number.ok) return {text, false};
-                if (has_destination && !store_float_value(description, destination, given, number.value)) return {text, false};
+                if (has_destination && !store_float_value(description, destination, given, number.value)) {
+                    return wrong_kind(text, description);
+                }
                 return {number.remainder, true};
             }
             Prepared_Slot slot = prepare_slot(Type_Info_Tag::INTEGER, description, destination, given);
-            if (!slot.ok) return {text, false};
+            if (!slot.ok) return wrong_kind(text, description);
             return parse_and_write_integer(static_cast<const Type_Info_Integer*>(slot.value_description), slot.value_address, text);
         }
     }
+}
+
+}  // namespace
+
+Parse_Step parse_value(std::string_view text, void* destination, const Type_Info* description, bool ignore_unknown,
+                       std::string_view field_name, Member_Renamer member_renamer, uint64_t flags, int64_t depth) {
+    Parse_Step step = read_value(text, destination, description, ignore_unknown, field_name, member_renamer, flags, depth);
+    // A fault is named by the member that holds it, or by the file at the top; an element's
+    // by the member that holds its array.
+    if (!step.ok && step.fault.at && !step.fault.named && (depth == 0 || !field_name.empty())) {
+        String holder = depth == 0 ? String("the file") : tprint("\"%\"", field_name);
+        step.fault.words = tprint("% %", holder, step.fault.words);
+        step.fault.named = true;
+    }
+    return step;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -460,8 +540,10 @@ Parse_Step parse_enum_string(std::string_view text, void* destination, const Typ
         uint64_t magnitude = negative ? uint64_t(0) - bits : bits;
         ok = store_checked_integer(internal, destination, negative, magnitude);
     }
+    JSON_Fault fault;
+    if (!ok) fault = {text.data(), tprint("holds \"%\", which is not one of the names it takes", str.result)};
     free_string(&str.result);
-    return {str.remainder, ok};
+    return {str.remainder, ok, fault};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -518,9 +600,10 @@ Parse_Step parse_array(std::string_view text, void* destination, const Type_Info
         quol_assert(element_size != -1, "Unknown element size");
     }
     quol_assert(!text.empty() && text[0] == '[', "Invalid array start %", text);
+    std::string_view array_start = text;
     if (depth >= JSON_MAX_DEPTH) {
         report_nesting_too_deep(text);
-        return {text, false};
+        return {text, false, {text.data(), tprint("holds arrays and objects nested more than % levels deep", JSON_MAX_DEPTH)}};
     }
     text = skip_whitespace(text.substr(1));
     if (text.empty()) return {{}, false};
@@ -530,6 +613,7 @@ Parse_Step parse_array(std::string_view text, void* destination, const Type_Info
     int64_t alignment = type_alignment(element_type);
     Element_Buffer buffer;
     bool ok = true;
+    JSON_Fault fault;
     for (;;) {
         if (text[0] == ']') break;
         if (buffer.count > 0) {
@@ -546,6 +630,8 @@ Parse_Step parse_array(std::string_view text, void* destination, const Type_Info
         if (description->array_type == Array_Type::FIXED && buffer.count == description->array_count) {
             log_error("Expected array of size %, but found array of with at least % elements\n", description->array_count,
                       description->array_count + 1);
+            fault = {array_start.data(), tprint("holds more than % elements where % belong", description->array_count,
+                                                description->array_count)};
             ok = false;
             break;
         }
@@ -553,6 +639,7 @@ Parse_Step parse_array(std::string_view text, void* destination, const Type_Info
         Parse_Step step = parse_value(text, element, element_type, ignore_unknown, {}, member_renamer, flags, depth + 1);
         if (!step.ok) {
             text = step.remainder;
+            fault = step.fault;
             ok = false;
             break;
         }
@@ -573,6 +660,9 @@ Parse_Step parse_array(std::string_view text, void* destination, const Type_Info
     } else {
         if (buffer.count != description->array_count) {
             log_error("Expected array of size %, but found array of size %.\n", description->array_count, buffer.count);
+            if (ok) {
+                fault = {array_start.data(), tprint("holds % elements where % belong", buffer.count, description->array_count)};
+            }
             ok = false;
             while (buffer.count < description->array_count) add_element(&buffer, element_type, element_size, alignment);
         }
@@ -580,8 +670,8 @@ Parse_Step parse_array(std::string_view text, void* destination, const Type_Info
         array_free_bytes(&buffer, element_size, alignment);
     }
 
-    if (!text.empty() && text[0] == ']') return {text.substr(1), ok};
-    return {text, false};
+    if (!text.empty() && text[0] == ']') return {text.substr(1), ok, fault};
+    return {text, false, fault};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -613,6 +703,7 @@ Parse_Step read_members(std::string_view text, void* destination, const Type_Inf
         if (text.empty() || text[0] != '"') return {text, false};
         // A key without escapes is looked up where it lies; only an escaped one is decoded
         // into a string of its own, released when its member is done.
+        std::string_view scan_start = text;
         Literal_Scan scan = scan_string_literal(text);
         if (!scan.ok) return {scan.remainder, false};
         String key = scan.content;
@@ -636,8 +727,9 @@ Parse_Step read_members(std::string_view text, void* destination, const Type_Inf
             target_description = found->member->type;
         } else if (!ignore_unknown) {
             log_error("Missing member % in %", key, description ? type_name(description) : String("(none)"));
+            JSON_Fault fault{scan_start.data(), tprint("\"%\" is not a member the game knows here", key), true};
             release_key();
-            return {text, false};
+            return {text, false, fault};
         }
 
         text = skip_whitespace(text);
@@ -664,7 +756,7 @@ Parse_Step parse_object(std::string_view text, void* destination, const Type_Inf
     quol_assert(!text.empty() && text[0] == '{', "Invalid object start %", text);
     if (depth >= JSON_MAX_DEPTH) {
         report_nesting_too_deep(text);
-        return {text, false};
+        return {text, false, {text.data(), tprint("holds arrays and objects nested more than % levels deep", JSON_MAX_DEPTH)}};
     }
     text = skip_whitespace(text.substr(1));
     if (text.empty()) return {{}, false};
@@ -681,4 +773,28 @@ Parse_Step parse_object(std::string_view text, void* destination, const Type_Inf
     Parse_Step result = read_members(text, destination, description, &table, ignore_unknown, member_renamer, flags, depth);
     table_reset(&table);
     return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading: the first error in a player's words.
+
+JSON_Read_Error json_read_error(std::string_view text, const Parse_Step& step) {
+    if (skip_whitespace(text).empty()) return {JSON_Error_Kind::EMPTY, {}, "the file is empty"};
+    if (step.fault.at) {
+        Text_Position at = text_position(text, step.fault.at);
+        return {JSON_Error_Kind::NOT_EXPECTED, at, tprint("% (line %, column %)", step.fault.words, at.line, at.column)};
+    }
+    // Every step that fails on text it cannot read hands back the text there; only the end of
+    // the text leaves nothing.
+    if (skip_whitespace(step.remainder).empty()) {
+        return {JSON_Error_Kind::CUT_SHORT, {}, "the file ends before its JSON does (cut short)"};
+    }
+    Text_Position at = text_position(text, skip_whitespace(step.remainder).data());
+    return {JSON_Error_Kind::NOT_JSON, at, tprint("the file is not valid JSON at line %, column %", at.line, at.column)};
+}
+
+JSON_Read_Error json_trailing_error(std::string_view text, std::string_view rest) {
+    Text_Position at = text_position(text, rest.data());
+    return {JSON_Error_Kind::NOT_JSON, at,
+            tprint("the file is not valid JSON at line %, column % (more follows the end of its value)", at.line, at.column)};
 }

@@ -2,7 +2,7 @@
 // description. Neither knows a record type in advance.
 //
 //     String text = json_write_string(save, "\t", member_has_ignore_note, rename_by_note, 1);
-//     auto [loaded, ok] = json_parse_file<Game_Save>(path, true, rename_by_note, 1);
+//     auto [loaded, ok, loaded_error] = json_parse_file<Game_Save>(path, true, rename_by_note, 1);
 #pragma once
 
 #include <cstdint>
@@ -45,16 +45,48 @@ String json_write_string(T value, std::string_view indent_text, Member_Filter me
 // Reading. Each step takes the text at the value and gives back the text after it; the first
 // failure ends the reading, leaving what was stored so far in place.
 
+// What a failed step found where the text is valid JSON but not what the destination holds, in a
+// player's words: "holds an array where an object belongs". Syntax errors leave it empty.
+struct JSON_Fault {
+    const char* at = nullptr;  // where in the text; null when there is no such fault
+    String words;              // in temporary storage
+    bool named = false;        // the words begin with what holds the value ("\"header\" holds ...")
+};
+
 struct Parse_Step {
     std::string_view remainder;
     bool ok;
+    JSON_Fault fault = {};
+};
+
+enum class JSON_Error_Kind {
+    NONE,
+    UNREADABLE,  // the file could not be read, or is UTF-16
+    EMPTY,
+    CUT_SHORT,   // the text ends inside its value
+    NOT_JSON,
+    NOT_EXPECTED,  // valid JSON, but not of the form the destination holds
+};
+
+// The first error of a reading, as the entry points give it beside their result. What the
+// readers log stays as it is; this says it in a player's words, without type names.
+struct JSON_Read_Error {
+    JSON_Error_Kind kind = JSON_Error_Kind::NONE;
+    Text_Position position;  // of the fault, for NOT_JSON and NOT_EXPECTED
+    String words;            // in temporary storage: "the file is not valid JSON at line 2, column 3"
 };
 
 template <typename T>
 struct Parse_Result {
     T result;
     bool success;
+    JSON_Read_Error error = {};
 };
+
+// The error of a failed read of `text` that ended with `step` (the text's own step, or the one
+// that found `rest` after the value when `trailing` is set).
+JSON_Read_Error json_read_error(std::string_view text, const Parse_Step& step);
+JSON_Read_Error json_trailing_error(std::string_view text, std::string_view rest);
 
 Parse_Step parse_value(std::string_view text, void* destination, const Type_Info* description, bool ignore_unknown,
                        std::string_view field_name, Member_Renamer member_renamer, uint64_t flags, int64_t depth = 0);
@@ -94,12 +126,19 @@ template <typename T>
 Parse_Result<T> json_parse_string(std::string_view text, bool ignore_unknown, Member_Renamer member_renamer,
                                   uint64_t flags) {
     Parse_Result<T> parsed{T{}, false};
-    if (text.empty()) return parsed;
+    if (text.empty()) {
+        parsed.error = {JSON_Error_Kind::EMPTY, {}, "the file is empty"};
+        return parsed;
+    }
     Parse_Step step = parse_value(text, &parsed.result, type_of<T>(), ignore_unknown, {}, member_renamer, flags);
-    if (!step.ok) return parsed;
+    if (!step.ok) {
+        parsed.error = json_read_error(text, step);
+        return parsed;
+    }
     std::string_view rest = skip_whitespace(step.remainder);
     if (!rest.empty()) {
         log_error("Unexpected trailing characters: %", rest);
+        parsed.error = json_trailing_error(text, rest);
         return parsed;
     }
     parsed.success = true;
@@ -112,13 +151,13 @@ Parse_Result<T> json_parse_file(std::string_view path, bool ignore_unknown, Memb
     File_Contents file = read_entire_file(path);
     if (!file.ok) {
         log_error("Could not read file: %", path);
-        return {T{}, false};
+        return {T{}, false, {JSON_Error_Kind::UNREADABLE, {}, file.why}};
     }
     log_message(tprint("Read file: %", file.ok), LOG_FLAG_VERBOSE_ONLY);  // the read's success, not the path
     if (starts_as_utf16(file.text)) {
         log_error("%: %", path, UTF16_TEXT_REFUSED);
         free_string(&file.text);
-        return {T{}, false};
+        return {T{}, false, {JSON_Error_Kind::UNREADABLE, {}, UTF16_TEXT_REFUSED}};
     }
     Parse_Result<T> parsed = json_parse_string<T>(without_utf8_mark(file.text), ignore_unknown, member_renamer, flags);
     free_string(&file.text);

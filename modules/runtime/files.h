@@ -9,6 +9,7 @@
 struct File_Contents {
     String text;  // from the context's allocator; free_string when done
     bool ok = false;
+    String why;  // on failure, why in a player's words, in temporary storage
 };
 
 // Far above any save or configuration the game writes, yet never enough to exhaust memory: a
@@ -26,3 +27,11 @@ File_Contents read_entire_file(std::string_view path);
 std::string_view without_utf8_mark(std::string_view text);
 bool starts_as_utf16(std::string_view text);
 inline constexpr std::string_view UTF16_TEXT_REFUSED = "the file is UTF-16 text and must be saved as UTF-8";
+
+// Where `at` lies in `text`, as an editor shows it: the line from 1, where CR LF, LF CR, a lone
+// CR and a lone LF each end one, and the column from 1, in characters of UTF-8.
+struct Text_Position {
+    int64_t line = 1;
+    int64_t column = 1;
+};
+Text_Position text_position(std::string_view text, const char* at);

@@ -1,6 +1,7 @@
 #include "file_management/dir_manager.h"
 
 #include "os.h"
+#include "ui_management/notices.h"
 
 String game_dir;
 String saving_off_reason;
@@ -25,3 +26,5 @@ String foreign_link_text(const Os_Link_Target& target) {
     return tprint("the link \"%\" is owned by %, not by the user the game runs as or by root", target.foreign_link,
                   target.foreign_owner);
 }
+
+std::string shown_path(std::string_view path) { return player_path(path, game_dir.view(), PLAYER_PATH_SEPARATOR); }

@@ -1,6 +1,9 @@
 // The game folder "<profile>/Saved Games/quol", where the save file lives.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "os.h"
 #include "runtime.h"
 
@@ -19,3 +22,6 @@ bool saving_enabled();
 String saving_off_text();
 // Why a path through another user's link is refused, in temporary storage.
 String foreign_link_text(const Os_Link_Target& target);
+// A path as notices name it: below the profile folder as "Saved Games/quol/quol.sav", with the
+// system's separators.
+std::string shown_path(std::string_view path);

@@ -36,16 +36,17 @@ void read_speed(Any root, String name, float* into) {
     String why = found.code == DIX_TOO_DEEP ? String("is a reference that goes round in a circle or too deep")
                  : found.code != DIX_FOUND  ? String("is missing")
                                             : tprint("is %", kind_of_value(found.value));
-    post_notice(&notices, tprint("Configuration: config.hero_data.% %", name, why));
+    show_notice(tprint("Configuration: config.hero_data.% %", name, why));
 }
 
 }  // namespace
 
 void load_config() {
-    Dix_Read config = load_dix_from_file("data/config.dix");
+    constexpr std::string_view PATH = "data/config.dix";
+    Dix_Read config = load_dix_from_file(PATH);
     if (!config.success) {
-        // The reader has printed why.
-        post_notice(&notices, tprint("Configuration not read: %", config.error));
+        // The reader has printed why in its own words.
+        show_notice(tprint("Configuration not read: %", config.error), player_path(PATH, {}, PLAYER_PATH_SEPARATOR));
         return;
     }
     config_tree = config.root;

@@ -100,22 +100,39 @@ std::string folder_of(const std::string& file) {
     return folder.empty() ? "." : folder;
 }
 
+// Why a save was not written: the line standard output has always shown, and the same in the
+// player's words, reason first, then the file it concerns. Empty `line` on success.
+struct Save_Failure {
+    String line;
+    String reason;
+    std::string path;
+};
+
+String foreign_link_words(const Os_Link_Target& target) {
+    return tprint("the link is owned by %, not by the user the game runs as or by root", target.foreign_owner);
+}
+
 // Players link the save into a synced or backed-up folder: a save goes to the file the links
-// finally name, so that the link stays a link. Sets `file` to it; returns an empty string, or
-// why no save can go there.
-String follow_save_links(String path, std::string* file) {
+// finally name, so that the link stays a link. Sets `file` to it; returns no failure, or why no
+// save can go there.
+Save_Failure follow_save_links(String path, std::string* file) {
     Os_Link_Target target = os_follow_links(std::string(path.view()));
     *file = target.path;
-    if (!target.foreign_link.empty()) return tprint("could not save: %", foreign_link_text(target));
+    if (!target.foreign_link.empty()) {
+        return {tprint("could not save: %", foreign_link_text(target)), foreign_link_words(target), target.foreign_link};
+    }
     if (target.error_code == ENOENT) {
-        return tprint("could not save through the link \"%\": \"%\" does not exist", path, target.path);
+        return {tprint("could not save through the link \"%\": \"%\" does not exist", path, target.path),
+                "the save file is a link to a file that does not exist", target.path};
     }
     if (target.error_code != 0) {
-        return tprint("could not follow the link \"%\": %", path, error_text(target.error_code));
+        return {tprint("could not follow the link \"%\": %", path, error_text(target.error_code)),
+                tprint("its link could not be followed (%)", error_text(target.error_code)), std::string(path.view())};
     }
     if (target.not_regular) {
-        return tprint("could not save through the link \"%\": \"%\" is %, not a regular file", path, target.path,
-                      target.not_regular);
+        return {tprint("could not save through the link \"%\": \"%\" is %, not a regular file", path, target.path,
+                       target.not_regular),
+                tprint("the save file is a link to %, not to a file", target.not_regular), target.path};
     }
     return {};
 }
@@ -140,33 +157,44 @@ void remove_leftover_temporary_files(String folder) {
 
 constexpr std::string_view READ_ONLY = "the save file is read-only";
 
+Save_Failure read_only_failure(const std::string& file) {
+    return {tprint("could not replace \"%\": %", file, READ_ONLY), READ_ONLY, file};
+}
+
 // Why the save file could not be replaced, in words of the game rather than the system's.
-String replace_failure(const std::string& file, std::error_code error) {
-    if (os_is_read_only(file.c_str())) return tprint("could not replace \"%\": %", file, READ_ONLY);
-    if (error == std::errc::is_a_directory) return tprint("could not replace \"%\": it is a folder, not a file", file);
-    if (error == std::errc::device_or_resource_busy) {
-        return tprint("could not replace \"%\": another program holds it open", file);
+Save_Failure replace_failure(const std::string& file, std::error_code error) {
+    if (os_is_read_only(file.c_str())) return read_only_failure(file);
+    if (error == std::errc::is_a_directory) {
+        return {tprint("could not replace \"%\": it is a folder, not a file", file), "the save file is a folder, not a file",
+                file};
     }
-    return tprint("could not replace \"%\": %", file, error.message());
+    if (error == std::errc::device_or_resource_busy) {
+        return {tprint("could not replace \"%\": another program holds it open", file),
+                "another program holds the save file open", file};
+    }
+    return {tprint("could not replace \"%\": %", file, error.message()),
+            tprint("the save file could not be replaced (%)", error.message()), file};
 }
 
 // Writes the whole text to a temporary file beside the save file, pushes it to the disk and
 // renames it over the save file, so that it holds one whole save at any time: when the game
 // dies, the disk fills or the power fails mid-write, and when other instances save at the same
 // moment, whatever their process ids. A second hard link to the save keeps the save before:
-// no atomic replacement reaches it. Returns an empty string on success, else why it failed.
-String replace_file_text(String path, String text) {
+// no atomic replacement reaches it. Returns no failure on success, else why it failed.
+Save_Failure replace_file_text(String path, String text) {
     std::string file;
-    if (String refused = follow_save_links(path, &file); refused.count > 0) return refused;
+    if (Save_Failure refused = follow_save_links(path, &file); refused.line.count > 0) return refused;
     // The rename would replace it on POSIX, and under Wine: the player meant to keep it.
-    if (os_is_read_only(file.c_str())) return tprint("could not replace \"%\": %", file, READ_ONLY);
+    if (os_is_read_only(file.c_str())) return read_only_failure(file);
     // Beside the file the links name, so that the rename stays on its file system.
     Os_Unique_File temporary = os_create_unique_file(file + ".", std::string(TEMPORARY_SUFFIX), file.c_str());
     if (!temporary.file) {
         if (temporary.error == std::errc::file_exists) {
-            return tprint("could not create a temporary file beside \"%\": every name tried was taken", file);
+            return {tprint("could not create a temporary file beside \"%\": every name tried was taken", file),
+                    "no name was free for a temporary file beside the save file", file};
         }
-        return tprint("could not create \"%\": %", temporary.path, temporary.error.message());
+        return {tprint("could not create \"%\": %", temporary.path, temporary.error.message()),
+                tprint("a temporary file could not be made beside the save file (%)", temporary.error.message()), file};
     }
     // The save's own group and bits, before the first byte.
     os_take_permissions_of(&temporary, file.c_str());
@@ -175,14 +203,16 @@ String replace_file_text(String path, String text) {
     int flush_code = os_flush_file_to_disk(temporary.file);
     if (code == 0) code = flush_code;
     if (code != 0) {
-        String failure = tprint("could not write \"%\": %", temporary.path, error_text(code));
+        Save_Failure failure{tprint("could not write \"%\": %", temporary.path, error_text(code)),
+                             tprint("the save could not be written beside the save file (%)", error_text(code)), file};
         os_discard_unique_file(&temporary);
         return failure;
     }
     if (std::error_code error = os_commit_unique_file(&temporary, file.c_str())) {
         // Where locks are not shared, another instance's start-up can take it for a leftover.
         if (error == std::errc::no_such_file_or_directory) {
-            return tprint("could not rename \"%\" over the save: it has vanished", temporary.path);
+            return {tprint("could not rename \"%\" over the save: it has vanished", temporary.path),
+                    "the new save vanished before it could replace the save file", file};
         }
         return replace_failure(file, error);
     }
@@ -194,12 +224,12 @@ String replace_file_text(String path, String text) {
 
 enum class Save_Outcome { WRITTEN, SUPERSEDED, FAILED };
 
-Save_Outcome write_save_file(String path, String text, int64_t sequence, String* failure) {
+Save_Outcome write_save_file(String path, String text, int64_t sequence, Save_Failure* failure) {
     std::lock_guard lock(save_file_lock);
     // Two saves may run at once; the later key press must win whichever finishes last.
     if (sequence < written_sequence) return Save_Outcome::SUPERSEDED;
     *failure = replace_file_text(path, text);
-    if (failure->count > 0) return Save_Outcome::FAILED;
+    if (failure->line.count > 0) return Save_Outcome::FAILED;
     written_sequence = sequence;
     return Save_Outcome::WRITTEN;
 }
@@ -284,7 +314,7 @@ void queue_save(bool is_night, int64_t hours, int64_t minutes, int64_t day_count
     if (!saving_enabled()) {
         // Without a game folder the save would land in the root folder. Start-up has said why on
         // standard output; the player is told at every press.
-        post_notice(&notices, saving_off_text());
+        show_notice(saving_off_text());
         return;
     }
     std::lock_guard lock(save_system_lock);
@@ -294,7 +324,7 @@ void queue_save(bool is_night, int64_t hours, int64_t minutes, int64_t day_count
         // exit() from another thread began the shutdown, which must end.
         if (!refused_save_reported) print("Save not taken: the save system is shutting down.\n");
         refused_save_reported = true;
-        post_notice(&notices, "Save not taken: the save system is shutting down.");
+        show_notice("Save not taken: the save system is shutting down.");
         return;
     }
 
@@ -316,7 +346,7 @@ Thread_Continue_Status save_group_proc(Thread_Group*, Thread* thread, void* work
     String text = json_write_string(save, "\t", member_has_ignore_note, rename_by_note, SAVE_JSON_FLAGS);
 
     String path = save_file_path(request->game_dir);
-    String failure;
+    Save_Failure failure;
     switch (write_save_file(path, text, request->sequence, &failure)) {
         case Save_Outcome::WRITTEN:
             print("Save completed in background thread %\n", thread->index);
@@ -325,8 +355,8 @@ Thread_Continue_Status save_group_proc(Thread_Group*, Thread* thread, void* work
             print("Save skipped in background thread %: a newer save is already written\n", thread->index);
             break;
         case Save_Outcome::FAILED:
-            print("Save failed in background thread %: %\n", thread->index, failure);
-            queue_notice(&worker_notices, tprint("Save failed: %", failure));
+            print("Save failed in background thread %: %\n", thread->index, failure.line);
+            show_notice(tprint("Save not written: %", failure.reason), shown_path(failure.path));
             break;
     }
 
@@ -347,22 +377,26 @@ void shutdown_save_system() {
     shutdown(&save_group);
 }
 
+namespace {
+
+// Tells the player why the save file was not loaded.
+void refuse_save(String path, String why) { show_notice(tprint("Save not loaded: %", why), shown_path(path.view())); }
+
+}  // namespace
+
 void load_save() {
     if (!saving_enabled()) return;  // never read a save from the root folder
     String path = save_file_path(game_dir);
     // Not even a parse error may quote what another user's link leads to.
     if (Os_Link_Target target = os_follow_links(std::string(path.view())); !target.foreign_link.empty()) {
         print("failed to load save file: %\n", foreign_link_text(target));
-        post_notice(&notices, tprint("Save file not loaded: %", foreign_link_text(target)));
+        show_notice(tprint("Save not loaded: %", foreign_link_words(target)), shown_path(target.foreign_link));
         return;
     }
-    Capture_First_Error reader_error;
-    auto [save, ok] = json_parse_file<Game_Save>(path, true, rename_by_note, SAVE_JSON_FLAGS);
-    reader_error.stop();
+    auto [save, ok, error] = json_parse_file<Game_Save>(path, true, rename_by_note, SAVE_JSON_FLAGS);
     if (!ok) {
         print("failed to load save file\n");
-        String why = reader_error.first_error.empty() ? String("it is empty or cut short") : String(reader_error.first_error);
-        post_notice(&notices, tprint("Save file not loaded: %", why));
+        refuse_save(path, error.words);
         free_loaded_state(&save.state);
         return;
     }
@@ -370,13 +404,13 @@ void load_save() {
 
     if (get_state_checksum(&save.state) != save.header.checksum) {
         print("tampered save file\n");
-        post_notice(&notices, "Save file not loaded: it was changed outside the game (tampered save file)");
+        refuse_save(path, "the file was changed outside the game (tampered save file)");
         free_loaded_state(&save.state);
         return;
     }
     if (String why = refused_value(save.state); why.count > 0) {
         print("save file refused: %\n", why);
-        post_notice(&notices, tprint("Save file not loaded: %", why));
+        refuse_save(path, why);
         free_loaded_state(&save.state);
         return;
     }

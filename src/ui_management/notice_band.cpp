@@ -30,10 +30,7 @@ void draw_notices() {
     int count = int(notices.items.size());
     for (int i = 0; i < count; i++) {
         Notice& notice = notices.items[size_t(i)];
-        if (notice.cut_width != max_text_width) {
-            notice.cut = cut_to_width(notice.text, max_text_width, notice_text_width);
-            notice.cut_width = max_text_width;
-        }
+        fit_notice_once(&notice, max_text_width, notice_text_width);
         float opacity = notice_opacity(notice);
         // Whole pixels, so that the band and the glyphs land on the same pixels everywhere.
         int text_width = int(std::ceil(notice_text_width(notice.cut)));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -41,7 +43,12 @@ protected:
     // The notices posted since the last call, oldest first.
     std::vector<std::string> taken_notices() {
         std::vector<std::string> texts;
-        for (const Notice& notice : notices.items) texts.push_back(notice.text);
+        for (const Notice& notice : notices.items) {
+            // Named in the system's separators, compared in one form here.
+            std::string text = notice.text;
+            std::replace(text.begin(), text.end(), PLAYER_PATH_SEPARATOR, '/');
+            texts.push_back(text);
+        }
         notices = {};
         return texts;
     }
@@ -78,18 +85,39 @@ TEST_F(Load_Config, MissingFileOrSyntaxErrorLeavesTheSpeeds) {
     load_config();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Could not open file \"data/config.dix\": code 2, No such file or directory\n");
-    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: Could not open file "
-                                                        "\"data/config.dix\": code 2, No such file or directory"});
+    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: the file could not be opened (No "
+                                                        "such file or directory): data/config.dix"});
 
+    // Standard output keeps the reader's token codes; the player reads what they wrote, where.
     EXPECT_EQ(load("config = {\n  hero_data = { speed = 300.0; dash_speed = 1200.0 };\n};"),
               "data/config.dix:2:51\nERROR: Unexpected token. Expected 59 but got 125\n");
     EXPECT_EQ(speed + dash_speed, 0.0f);
-    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: data/config.dix:2:51: ERROR: "
-                                                        "Unexpected token. Expected 59 but got 125"});
+    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: expected ';' but found '}' at line "
+                                                        "2, column 52: data/config.dix"});
+    EXPECT_EQ(load("config = {\n    hero_data = { speed = 300.0 dash_speed = 1200.0; };\n};\n"),
+              "data/config.dix:2:32\nERROR: Unexpected token. Expected 59 but got 260\n");
+    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: expected ';' but found the name "
+                                                        "dash_speed at line 2, column 33: data/config.dix"});
+    EXPECT_EQ(load("config = { hero_data = { speed 300.0; }; };"),
+              "data/config.dix:1:31\nERROR: Unexpected token. Expected 61 but got 259\n");
+    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: expected '=' but found the number "
+                                                        "300.0 at line 1, column 32: data/config.dix"});
+    EXPECT_EQ(load(std::string("config = { hero_data = { speed = 300.0;\0 }; };", 45)),
+              "data/config.dix:1:39\nERROR: Unexpected token. Expected 260 but got 0\n");
+    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: expected a name but found a NUL "
+                                                        "byte at line 1, column 40: data/config.dix"});
+    EXPECT_EQ(load("config = { hero_data = { speed = 300.0;"),
+              "data/config.dix:1:38\nERROR: Unexpected token. Expected 59 but got 256\n");
+    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: expected ';' but found the end of "
+                                                        "the file: data/config.dix"});
+    EXPECT_EQ(load("name = \"no end;\n"), "data/config.dix:1:7\nERROR: Unexpected token 257\n\n");
+    EXPECT_EQ(taken_notices(), std::vector<std::string>{
+                                   "Configuration not read: expected a value but found a string that is never closed, too "
+                                   "long or holds an escape the format lacks at line 1, column 8: data/config.dix"});
     // A message that ends in a line feed of its own keeps its empty line on standard output only.
     EXPECT_EQ(load("speed = -5.0;"), "data/config.dix:1:8\nERROR: Unexpected token 45\n\n");
-    EXPECT_EQ(taken_notices(),
-              std::vector<std::string>{"Configuration not read: data/config.dix:1:8: ERROR: Unexpected token 45"});
+    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: expected a value but found '-' at "
+                                                        "line 1, column 9: data/config.dix"});
 }
 
 // Notepad and PowerShell 5 start their UTF-8 with a byte order mark; PowerShell 5's `>` writes UTF-16.
@@ -114,8 +142,8 @@ TEST_F(Load_Config, AUtf8MarkIsSkippedAndUtf16IsNamed) {
         EXPECT_EQ(load(utf16), "data/config.dix: ERROR: the file is UTF-16 text and must be saved as UTF-8\n");
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(speed + dash_speed, 0.0f);
-        EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: data/config.dix: ERROR: the "
-                                                            "file is UTF-16 text and must be saved as UTF-8"});
+        EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: the file is UTF-16 text and "
+                                                            "must be saved as UTF-8: data/config.dix"});
     }
 }
 

@@ -59,24 +59,52 @@ def keep_screen(screen, name):
         screen.save_ppm(os.path.join(folder, name + ".ppm"))
 
 
+class Traced_Game(Broken_Config_Game):
+    """Also keeps each notice's line as the band shows it, in the file `trace`."""
+
+    def __init__(self, quol, source_dir, profile, trace):
+        super().__init__(quol, source_dir, profile)
+        self.trace = trace
+
+    def environment(self):
+        return dict(super().environment(), QUOL_NOTICE_TRACE=self.trace)
+
+
+def traced(trace):
+    if not os.path.exists(trace):
+        return []
+    with open(trace, encoding="utf-8") as f:
+        return f.read().splitlines()
+
+
 def test_failures_show_at_the_bottom_and_go(quol, source):
-    """A configuration with a syntax error and a tampered save at start-up, then a save on C that
-    fails on the read-only save file, in a profile folder whose letters the font lacks."""
+    """A configuration with a syntax error and a save file with one at start-up, then a save on C
+    that fails on the read-only file the save links to, far from the profile folder, in a profile
+    folder whose letters the font lacks."""
     outside = tempfile.mkdtemp(prefix="quol-notices-")
     try:
         profile = os.path.join(outside, "Зоя 山田")
         os.makedirs(os.path.dirname(save_path(profile)))
-        tampered = KNOWN_SAVE.replace('"ingame_hours": 19', '"ingame_hours": 20')
-        with open(save_path(profile), "w") as f:
-            f.write(tampered)
-        os.chmod(save_path(profile), 0o444)
-        with Broken_Config_Game(quol, source, profile) as game:
+        far = os.path.join(outside, "backed-up-" + "x" * 200)
+        os.mkdir(far)
+        broken = '{"header": {"version": 0.1, "checksum": 12,\n  oops }'
+        with open(os.path.join(far, "quol.sav"), "w") as f:
+            f.write(broken)
+        os.chmod(os.path.join(far, "quol.sav"), 0o444)
+        os.symlink(os.path.join(far, "quol.sav"), save_path(profile))
+        trace = os.path.join(outside, "notices.txt")
+        with Traced_Game(quol, source, profile, trace) as game:
             # Standard output as before; the two notices wait for the menu, the newest lowest.
             game.wait_line(r"^data/config\.dix:2:32$")
-            game.wait_line(r"^tampered save file$")
+            game.wait_line(r"^failed to load save file$")
             shown = game.wait_for("the configuration's and the save file's notices", shows_notices(2), timeout=10)
             keep_screen(shown, "notices-start")
             check(is_main_menu(shown), "the main menu is not drawn under the notices")
+            check(traced(trace) == [
+                "Configuration not read: expected ';' but found the name dash_speed at line 2, column 33: "
+                "data/config.dix",
+                "Save not loaded: the file is not valid JSON at line 2, column 3: Saved Games/quol/quol.sav"],
+                f"the start-up notices read {traced(trace)}")
             gone_at = time.monotonic() + 9
             game.wait_for("the notices to go", is_clean, timeout=10)
             check(time.monotonic() < gone_at, "the notices stayed too long")
@@ -84,16 +112,21 @@ def test_failures_show_at_the_bottom_and_go(quol, source):
             enter_game(game)
             check(is_clean(game.screen()), "the game scene shows a notice before anything failed")
             game.key("c")
-            failed = game.wait_line(r"^Save failed in background thread 1: could not replace \".*Зоя 山田/Saved Games"
-                                    r"/quol/quol\.sav\": the save file is read-only$")
+            failed = game.wait_line(r"^Save failed in background thread 1: could not replace \".*/backed-up-x+"
+                                    r"/quol\.sav\": the save file is read-only$")
             shown = game.wait_for("the failed save's notice", shows_notices(1), timeout=5)
             keep_screen(shown, "notices-save-failed")
             check(not any(re.match(r"^(Save completed|Saving is off)", line) for line in game.lines()[failed:]),
                   "an unexpected save line")
+            # The reason whole, the long path cut in its middle: its start and its file name kept.
+            line = traced(trace)[-1]
+            check(re.match(r"^Save not written: the save file is read-only: /.*x\.\.\./quol\.sav$", line)
+                  and len(line) < len("Save not written: the save file is read-only: ") + len(far) + 9,
+                  f"the failed save's notice reads {line!r}")
             game.wait_for("the failed save's notice to go", is_clean, timeout=10)
             game.quit()
         with open(save_path(profile)) as f:
-            check(f.read() == tampered, "the tampered save file was changed")
+            check(f.read() == broken, "the broken save file was changed")
     finally:
         shutil.rmtree(outside, ignore_errors=True)
 

@@ -89,7 +89,7 @@ std::string write_record(const Text_Record& record, uint64_t flags = 1) {
 
 void expect_round_trip(const Text_Record& record, uint64_t flags = 1) {
     std::string first = write_record(record, flags);
-    auto [read, ok] = json_parse_string<Text_Record>(first, true, rename_by_note, flags);
+    auto [read, ok, read_error] = json_parse_string<Text_Record>(first, true, rename_by_note, flags);
     ASSERT_TRUE(ok) << first;
     std::string second = write_record(read, flags);
     EXPECT_EQ(first, second);

@@ -124,7 +124,7 @@ void expect_failures(std::initializer_list<Failure> failures, uint64_t flags = 1
 
 TEST(JsonTypedEntry, SaveReadsBackWhatWasWritten) {
     String text = json_write_string(example_save(), "\t", member_has_ignore_note, rename_by_note, 1);
-    auto [save, ok] = read<Save_Record>(text);
+    auto [save, ok, save_error] = read<Save_Record>(text);
     ASSERT_TRUE(ok);
     String again = json_write_string(save, "\t", member_has_ignore_note, rename_by_note, 1);
     EXPECT_EQ(text_of(again), text_of(text));
@@ -133,7 +133,7 @@ TEST(JsonTypedEntry, SaveReadsBackWhatWasWritten) {
 }
 
 TEST(JsonTypedEntry, SaveWithCrLfReorderedAndExtraKeys) {
-    auto [save, ok] = read<Save_Record>(
+    auto [save, ok, save_error] = read<Save_Record>(
         "\r\n {\"state\": {\"time\": {\"month\": \"Winter\", \"extra\": [1, {\"a\": [true, null]}], \"days\": 9},\r\n"
         " \"comment\": \"x\\ny\"}, \"header\": {\"checksum\": 7, \"version\": 2.5}, \"more\": {}}\r\n\t ");
     ASSERT_TRUE(ok);
@@ -481,7 +481,7 @@ TEST(JsonTypedSafety, NothingLeaksOnSuccessOrFailure) {
              "{\"state\": {\"time\": {\"month\": \"M\\q\"}}}",
              "{\"state\": {\"unknown\": {\"k\": [\"v\", \"w\"], \"k\\n\": 1",
          }) {
-        auto [save, ok] = read<Save_Record>(text);
+        auto [save, ok, save_error] = read<Save_Record>(text);
         free_string(&save.state.saved_at);
         free_string(&save.state.time.month);
         EXPECT_EQ(tracking.live_count(), 0u) << text;

@@ -202,11 +202,12 @@ TEST_F(Saving, FailedWriteIsReportedAndKeepsThePreviousSave) {
     output = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(output.rfind("Save failed in background thread 7: could not create \"", 0), 0u) << output;
     EXPECT_FALSE(fs::exists(folder / "missing"));
-    // The player is told too, through the queue the main thread takes from.
-    Notice_List shown;
-    take_queued_notices(&worker_notices, &shown);
-    ASSERT_FALSE(shown.items.empty());
-    EXPECT_EQ(shown.items.back().text, "Save failed: " + output.substr(output.find(": ") + 2, output.size() - output.find(": ") - 3));
+    // The player is told too, reason first; the file the save was meant for, not the temporary one.
+    ASSERT_FALSE(notices.items.empty());
+    const std::string& told = notices.items.back().text;
+    EXPECT_EQ(told.rfind("Save not written: a temporary file could not be made beside the save file (", 0), 0u) << told;
+    EXPECT_TRUE(told.ends_with("): " + player_path(tprint("%/missing/quol.sav", game_dir).view(), "", PLAYER_PATH_SEPARATOR)))
+        << told;
 }
 
 // Another instance's writer still has its temporary file open; everything else named like a
@@ -292,12 +293,35 @@ TEST_F(Saving, ASaveThatMayNotBeReplacedIsKeptAndTheFailureSaysWhy) {
         EXPECT_EQ(files_in(folder), std::vector<fs::path>{save_path()});
     }
 
+    ASSERT_EQ(notices.items.size(), 1u);
+    const std::string shown = player_path(save, "", PLAYER_PATH_SEPARATOR);
+    EXPECT_EQ(notices.items[0].text, "Save not written: the save file is read-only: " + shown);
+
     fs::remove(save_path());
     fs::create_directory(save_path());
     EXPECT_EQ(save_and_capture(3, 8, game_dir),
               "Save failed in background thread 7: could not replace \"" + save + "\": it is a folder, not a file\n");
+    EXPECT_EQ(notices.items.back().text, "Save not written: the save file is a folder, not a file: " + shown);
     EXPECT_TRUE(fs::is_directory(save_path()));
     EXPECT_EQ(files_in(folder), std::vector<fs::path>{save_path()});
+}
+
+// In a game folder below a profile folder, as the game makes it: the notice names the save as the
+// player knows it, in the system's separators, reason first.
+TEST_F(Saving, AReadOnlySaveIsNamedBelowTheProfileFolder) {
+    String profile_game_dir = tprint("%/%/Saved Games/quol", folder.string(), std::string(60, 'p'));
+    fs::create_directories(os_path(profile_game_dir.view()));
+    std::swap(game_dir, profile_game_dir);
+    save_and_capture(1, 5, game_dir);
+    fs::path save = os_path(tprint("%/quol.sav", game_dir).view());
+    fs::permissions(save, fs::perms::owner_read);
+    save_and_capture(2, 7, game_dir);
+    fs::permissions(save, fs::perms::owner_read | fs::perms::owner_write);
+    std::swap(game_dir, profile_game_dir);
+    ASSERT_EQ(notices.items.size(), 1u);
+    const std::string separator(1, PLAYER_PATH_SEPARATOR);
+    EXPECT_EQ(notices.items[0].text,
+              "Save not written: the save file is read-only: Saved Games" + separator + "quol" + separator + "quol.sav");
 }
 
 #if !defined(_WIN32)  // links, permission bits and flock as POSIX has them
@@ -799,7 +823,8 @@ TEST_F(Loading, AChangedStateValueIsTamperedAndRestoresNothing) {
     }
     // One notice however often it was found: the same text restarts the shown one.
     ASSERT_EQ(notices.items.size(), 1u);
-    EXPECT_EQ(notices.items[0].text, "Save file not loaded: it was changed outside the game (tampered save file)");
+    EXPECT_EQ(notices.items[0].text,
+              "Save not loaded: the file was changed outside the game (tampered save file): " + save_path().string());
 }
 
 TEST_F(Loading, AChangedVersionStillLoads) {
@@ -811,7 +836,7 @@ TEST_F(Loading, AChangedVersionStillLoads) {
 
 // The checksum has no key: a player can edit a value and recompute it.
 std::string with_recomputed_checksum(const std::string& text) {
-    auto [save, ok] = json_parse_string<Game_Save>(text, true, rename_by_note, 1);
+    auto [save, ok, save_error] = json_parse_string<Game_Save>(text, true, rename_by_note, 1);
     EXPECT_TRUE(ok) << text;
     std::string checksum = std::to_string(get_state_checksum(&save.state));
     free_string(&save.state.saved_at);
@@ -854,8 +879,7 @@ TEST_F(Loading, ASpecialFileAtTheSavePathFailsAtOnce) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("it is a FIFO, not a regular file"), std::string::npos);
     // The reader's first report is the reason shown, not its "Could not read file" after it.
     ASSERT_EQ(notices.items.size(), 1u);
-    EXPECT_EQ(notices.items[0].text,
-              "Save file not loaded: Could not open file \"" + save_path().string() + "\": it is a FIFO, not a regular file");
+    EXPECT_EQ(notices.items[0].text, "Save not loaded: the file is a FIFO, not a regular file: " + save_path().string());
 
     fs::remove(save_path());
     fs::create_symlink("/dev/zero", save_path());
@@ -879,7 +903,7 @@ TEST_F(Loading, AFileOverTheReadLimitIsRefused) {
     for (const fs::path& file : files) {
         String path = tprint("%", file.string());
         ::testing::internal::CaptureStderr();
-        auto [save, ok] = json_parse_file<Game_Save>(path, true, rename_by_note, 1);
+        auto [save, ok, save_error] = json_parse_file<Game_Save>(path, true, rename_by_note, 1);
         EXPECT_FALSE(ok);
         EXPECT_NE(::testing::internal::GetCapturedStderr().find("Could not read file \"" + file.string() +
                                                                  "\": it holds more than 67108864 bytes"),
@@ -896,21 +920,53 @@ TEST_F(Loading, EmptyOrBrokenFileFailsToLoad) {
     EXPECT_EQ(load_and_capture(), "failed to load save file\n");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ASSERT_EQ(notices.items.size(), 1u);
-    EXPECT_EQ(notices.items[0].text, "Save file not loaded: it is empty or cut short");
+    EXPECT_EQ(notices.items[0].text, "Save not loaded: the file is empty: " + save_path().string());
 
     write_text(save_path(), "{");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(load_and_capture(), "failed to load save file\n");
-    ::testing::internal::GetCapturedStderr();  // the reader stays silent on a lone "{"
-
-    write_text(save_path(), replaced(KNOWN_SAVE_TEXT, "\"Summer 2\"\n", "\"Summer 2\"\n\t\t}\n"));
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(load_and_capture(), "failed to load save file\n");
-    std::string reader_said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(ingame_hours, 0);
-    ASSERT_FALSE(notices.items.empty());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // the reader stays silent on a lone "{"
     EXPECT_EQ(notices.items.back().text,
-              "Save file not loaded: " + reader_said.substr(0, reader_said.find('\n')));
+              "Save not loaded: the file ends before its JSON does (cut short): " + save_path().string());
+}
+
+// The player's own edit is pointed at, in the save's own names, never in the reader's words.
+TEST_F(Loading, ABrokenOrMisshapenSaveIsNamedWhereItIs) {
+    struct Broken {
+        std::string text;
+        std::string reader_said;  // on standard error, as ever
+        std::string why;
+    };
+    const Broken cases[] = {
+        {"{\"header\": {\"version\": 0.1, \"checksum\": 12,\n  oops }", "",
+         "the file is not valid JSON at line 2, column 3"},
+        {replaced(KNOWN_SAVE_TEXT, "\t}\n}", "\t},}"), "", "the file is not valid JSON at line 21, column 4"},
+        {std::string(KNOWN_SAVE_TEXT) + "},}", "Unexpected trailing characters: },}\n",
+         "the file is not valid JSON at line 22, column 2 (more follows the end of its value)"},
+        {replaced(KNOWN_SAVE_TEXT, "\"header\": {\n\t\t\"version\": 0.1,\n\t\t\"checksum\": 1737981248\n\t}",
+                  "\"header\": [1, 2]"),
+         "Cannot parse ARRAY value into type \"Save_Header\". Remaining input is:  [1, 2],\n",
+         "\"header\" holds an array where an object belongs (line 2, column 12)"},
+        {"[1, 2]", "Cannot parse ARRAY value into type \"Game_Save\". Remaining input is: [1, 2]\u2026\n",
+         "the file holds an array where an object belongs (line 1, column 1)"},
+        {replaced(KNOWN_SAVE_TEXT, "\"days\": 3", "\"days\": \"3\""),
+         "Cannot parse STRING value into type \"s64\". Remaining input is:  \"3\",\n",
+         "\"days\" holds a string where a whole number belongs (line 18, column 12)"},
+        {replaced(KNOWN_SAVE_TEXT, "1737981248", "17379812480"),
+         "The value '17379812480' is out of range. (It must be between 0 and 4294967295.)\n",
+         "\"checksum\" holds '17379812480' where a whole number from 0 to 4294967295 belongs (line 4, column 15)"},
+    };
+    for (const Broken& broken : cases) {
+        notices = {};
+        write_text(save_path(), broken.text);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(load_and_capture(), "failed to load save file\n");
+        std::string reader_said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reader_said.substr(0, reader_said.find('\n') + 1), broken.reader_said.substr(0, broken.reader_said.find('\n') + 1));
+        EXPECT_EQ(ingame_hours, 0);
+        ASSERT_EQ(notices.items.size(), 1u);
+        EXPECT_EQ(notices.items[0].text, "Save not loaded: " + broken.why + ": " + save_path().string()) << broken.text;
+    }
 }
 
 }  // namespace
