@@ -56,6 +56,9 @@ float notice_text_width(std::string_view text) {
     return MeasureTextEx(letters_font(), temp_c_string(text), NOTICE_FONT_SIZE, NOTICE_TEXT_SPACING).x;
 }
 
+// A notice's time runs only while the player can see it.
+bool window_seen() { return !IsWindowHidden() && !IsWindowMinimized(); }
+
 }  // namespace
 
 void draw_notices() {
@@ -83,5 +86,5 @@ void draw_notices() {
         DrawTextEx(letters_font(), temp_c_string(notice.cut), position, NOTICE_FONT_SIZE, NOTICE_TEXT_SPACING,
                    Color{255, 255, 255, (unsigned char)(std::lround(255 * opacity))});
     }
-    advance_notices(&notices, GetFrameTime());
+    advance_notices(&notices, window_seen() ? GetFrameTime() : 0.0f);
 }
