@@ -368,6 +368,8 @@ RLAPI void InitWindow(int width, int height, const char *title);
 RLAPI void CloseWindow(void);
 RLAPI bool WindowShouldClose(void);
 RLAPI bool IsWindowReady(void);
+RLAPI bool IsWindowHidden(void);
+RLAPI bool IsWindowMinimized(void);
 RLAPI void SetWindowIcon(Image image);
 RLAPI int GetScreenWidth(void);
 RLAPI int GetScreenHeight(void);
@@ -428,6 +430,7 @@ RLAPI void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, V
 // Text
 RLAPI Font GetFontDefault(void);
 RLAPI Font LoadFont(const char *fileName);
+RLAPI Font LoadFontEx(const char *fileName, int fontSize, const int *codepoints, int codepointCount);
 RLAPI void UnloadFont(Font font);
 RLAPI Vector2 MeasureTextEx(Font font, const char *text, float fontSize, float spacing);
 RLAPI void DrawTextEx(Font font, const char *text, Vector2 position, float fontSize, float spacing, Color tint);

@@ -277,3 +277,12 @@ void SetWindowIcon(Image image) {
     SDL_SetWindowIcon(core_window.handle, icon);
     SDL_FreeSurface(icon);
 }
+
+// Asked of SDL at each call, so that the event loop keeps nothing of its own for them.
+bool IsWindowHidden(void) {
+    return core_window.ready && (SDL_GetWindowFlags(core_window.handle) & SDL_WINDOW_HIDDEN) != 0;
+}
+
+bool IsWindowMinimized(void) {
+    return core_window.ready && (SDL_GetWindowFlags(core_window.handle) & SDL_WINDOW_MINIMIZED) != 0;
+}

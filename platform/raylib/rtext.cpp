@@ -235,6 +235,28 @@ Font LoadFont(const char* fileName) {
     return font;
 }
 
+Font LoadFontEx(const char* fileName, int fontSize, const int* codepoints, int codepointCount) {
+    int size = 0;
+    unsigned char* data = load_file_data(fileName, &size);
+    // As the library: no file gives an empty font (DrawTextEx draws it with the default one),
+    // a file that holds no font gives the default font.
+    if (!data) return Font{};
+    if (codepointCount <= 0) {
+        codepoints = nullptr;
+        codepointCount = font_default_glyphs;
+    }
+    Font font = {};
+    bool loaded = false;
+    if (is_font_extension(file_extension(fileName))) {
+        loaded = load_font_from_memory(data, static_cast<std::size_t>(size), fontSize, codepoints, codepointCount,
+                                       &font);
+    } else {
+        TraceLog(LOG_WARNING, "FONT: [%s] Font file format not supported", fileName);
+    }
+    std::free(data);
+    return loaded ? font : GetFontDefault();
+}
+
 void UnloadFont(Font font) {
     if (font.texture.id != 0 && font.texture.id == GetFontDefault().texture.id) return;
     if (font.glyphs == GetFontDefault().glyphs && font.glyphs) return;

@@ -39,6 +39,51 @@ def shows_notices(count, background=GREY):
     return test
 
 
+def is_ink(c):
+    return min(c) >= 150
+
+
+def question_marks(screen, box):
+    """The '?' glyphs drawn in box: a run of inked columns whose ink is two pieces, a dot on the
+    lowest ink row and a hook above it at least twice as wide and tall."""
+    x0, y0, x1, y1 = box
+    columns = {x: [y for y in range(y0, y1) if is_ink(screen.pixel(x, y))] for x in range(x0, x1)}
+    count, x = 0, x0
+    while x < x1:
+        if not columns[x]:
+            x += 1
+            continue
+        start = x
+        while x < x1 and columns[x]:
+            x += 1
+        pieces = connected({(c, y) for c in range(start, x) for y in columns[c]})
+        if len(pieces) == 2:
+            hook, dot = sorted(pieces, key=lambda piece: max(y for _, y in piece))
+            width = lambda piece: max(c for c, _ in piece) - min(c for c, _ in piece) + 1  # noqa: E731
+            height = lambda piece: max(y for _, y in piece) - min(y for _, y in piece) + 1  # noqa: E731
+            if (max(y for _, y in hook) < min(y for _, y in dot) and width(hook) >= 2 * width(dot)
+                    and height(hook) >= 2 * height(dot)):
+                count += 1
+    return count
+
+
+def connected(pixels):
+    """The pixels in pieces that touch, diagonals included."""
+    left, pieces = set(pixels), []
+    while left:
+        stack = [left.pop()]
+        piece = set(stack)
+        while stack:
+            x, y = stack.pop()
+            for n in ((x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                if n in left:
+                    left.remove(n)
+                    piece.add(n)
+                    stack.append(n)
+        pieces.append(piece)
+    return pieces
+
+
 class Broken_Config_Game(Profile_Game):
     """A run whose data/config.dix has a syntax error."""
 
@@ -63,7 +108,7 @@ class Traced_Game(Broken_Config_Game):
     """Also keeps each notice's line as the band shows it, in the file `trace`."""
 
     def __init__(self, quol, source_dir, profile, trace):
-        super().__init__(quol, source_dir, profile)
+        super().__init__(quol, source_dir, profile, timeout=60)
         self.trace = trace
 
     def environment(self):
@@ -79,13 +124,14 @@ def traced(trace):
 
 def test_failures_show_at_the_bottom_and_go(quol, source):
     """A configuration with a syntax error and a save file with one at start-up, then a save on C
-    that fails on the read-only file the save links to, far from the profile folder, in a profile
-    folder whose letters the font lacks."""
+    that fails on the read-only file the save links to, far from the profile folder, in a folder
+    with accented and Cyrillic letters and two characters the font lacks. The save's notice waits
+    while the window is hidden."""
     outside = tempfile.mkdtemp(prefix="quol-notices-")
     try:
-        profile = os.path.join(outside, "Зоя 山田")
+        profile = os.path.join(outside, "Łukasz José Зоя 山田")
         os.makedirs(os.path.dirname(save_path(profile)))
-        far = os.path.join(outside, "backed-up-" + "x" * 200)
+        far = os.path.join(outside, "Łukasz José Зоя 山田 " + "x" * 200)
         os.mkdir(far)
         broken = '{"header": {"version": 0.1, "checksum": 12,\n  oops }'
         with open(os.path.join(far, "quol.sav"), "w") as f:
@@ -112,10 +158,12 @@ def test_failures_show_at_the_bottom_and_go(quol, source):
             enter_game(game)
             check(is_clean(game.screen()), "the game scene shows a notice before anything failed")
             game.key("c")
-            failed = game.wait_line(r"^Save failed in background thread 1: could not replace \".*/backed-up-x+"
+            failed = game.wait_line(r"^Save failed in background thread 1: could not replace \".*/Łukasz José Зоя 山田 x+"
                                     r"/quol\.sav\": the save file is read-only$")
             shown = game.wait_for("the failed save's notice", shows_notices(1), timeout=5)
             keep_screen(shown, "notices-save-failed")
+            marks = question_marks(shown, LOWEST_BAND)
+            check(marks == 2, f"the notice draws {marks} '?' where only 山 and 田 lack a glyph")
             check(not any(re.match(r"^(Save completed|Saving is off)", line) for line in game.lines()[failed:]),
                   "an unexpected save line")
             # The reason whole, the long path cut in its middle: its start and its file name kept.
@@ -123,6 +171,12 @@ def test_failures_show_at_the_bottom_and_go(quol, source):
             check(re.match(r"^Save not written: the save file is read-only: /.*x\.\.\./quol\.sav$", line)
                   and len(line) < len("Save not written: the save file is read-only: ") + len(far) + 9,
                   f"the failed save's notice reads {line!r}")
+            # Hidden for longer than a notice shows: it is still there when the window is back.
+            game.unmap()
+            time.sleep(8)
+            game.map()
+            shown = game.wait_for("the failed save's notice after the window was hidden", shows_notices(1), timeout=2)
+            keep_screen(shown, "notices-after-hidden")
             game.wait_for("the failed save's notice to go", is_clean, timeout=10)
             game.quit()
         with open(save_path(profile)) as f:

@@ -239,6 +239,13 @@ class Game:
         self.move_mouse(x, y)
         self.session.click(x + self.origin[0], y + self.origin[1], seconds=hold)
 
+    def unmap(self):
+        """Hides the window as a minimise does, with no window manager to ask: it is unmapped."""
+        self.session._xdotool(["windowunmap", str(self.window)])
+
+    def map(self):
+        self.session._xdotool(["windowmap", str(self.window)])
+
     def request_close(self):
         """Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW)."""
         class ClientMessage(ctypes.Structure):

@@ -187,7 +187,8 @@ class Profile_Game(Game):
 
 
 def linux(own_quol, real_quol, source_dir):
-    profile = os.path.join(tempfile.mkdtemp(prefix="quol-compare-"), "profile")
+    # Named in the player's letters, which the notice draws.
+    profile = os.path.join(tempfile.mkdtemp(prefix="quol-compare-"), "Łukasz José Зоя Việt")
     try:
         def build(quol):
             return lambda: Profile_Game(os.path.abspath(quol), os.path.abspath(source_dir), profile)

@@ -21,6 +21,7 @@ bool debug_mode = true;
 bool skip_splash = false;
 char* steam_appid_text = nullptr;
 Font text_font = {};
+Font ui_font = {};
 Vector2 date_anchor = {1600, 0};
 float speed = 0;
 float dash_speed = 0;
@@ -60,6 +61,9 @@ float GetGamepadAxisMovement(int gamepad, int axis) { return gamepad == 0 ? fake
 int GetMouseX(void) { return fake.mouse_x; }
 int GetMouseY(void) { return fake.mouse_y; }
 double GetTime(void) { return fake.time; }
+float GetFrameTime(void) { return fake.frame_time; }
+bool IsWindowHidden(void) { return fake.window_hidden; }
+bool IsWindowMinimized(void) { return fake.window_minimized; }
 int GetScreenWidth(void) { return 1600; }
 int GetScreenHeight(void) { return 900; }
 
@@ -91,6 +95,18 @@ void UnloadTexture(Texture2D texture) { fake.released.push_back("texture " + std
 
 void DrawTexturePro(Texture2D, Rectangle, Rectangle, Vector2, float, Color) {}
 void DrawRectangleLinesEx(Rectangle rec, float, Color) { fake.hitboxes.push_back(rec); }
+Font LoadFontEx(const char* fileName, int fontSize, const int*, int) {
+    fake.loaded_paths.push_back(fileName);
+    Font font = {};
+    font.baseSize = fontSize;
+    font.texture = LoadTextureFromImage(Image{nullptr, 1, 1, 1, PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA});
+    return font;
+}
+// Every character as wide as half the size.
+Vector2 MeasureTextEx(Font, const char* text, float fontSize, float) {
+    return Vector2{float(std::strlen(text)) * fontSize / 2, fontSize};
+}
+void DrawRectangle(int, int, int, int, Color) {}
 void DrawTextEx(Font, const char* text, Vector2 position, float fontSize, float spacing, Color) {
     fake.texts.push_back({text, position, fontSize, spacing});
 }

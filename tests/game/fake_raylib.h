@@ -21,6 +21,8 @@ struct Fake_Raylib {
     float axes[6] = {};
     int mouse_x = 0, mouse_y = 0;
     double time = 0;
+    float frame_time = 0;
+    bool window_hidden = false, window_minimized = false;
     std::vector<std::string> loaded_paths;
     std::vector<std::string> released;  // "texture N" / "image N" in release order
     std::vector<Drawn_Text> texts;

@@ -95,6 +95,35 @@ TEST_F(Window, LoadFontGivesTheRealFontOrTheDefaultThatMeasures) {
     EXPECT_GT(MeasureTextEx(GetFontDefault(), "x", 10, 1).x, 0);
 }
 
+TEST_F(Window, LoadFontExTakesTheCodepointsTheFontHoldsAtTheGivenSize) {
+    int codepoints[] = {'A', 0xE9, 0x416, 0x5C71};  // the last is not in the font
+    testing::internal::CaptureStdout();
+    Font font = LoadFontEx("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 24, codepoints, 4);
+    Font missing = LoadFontEx("assets/fonts/missing.ttf", 24, codepoints, 4);
+    std::string log = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(font.baseSize, 24);
+    ASSERT_EQ(font.glyphCount, 3);
+    EXPECT_EQ(font.glyphs[1].value, 0xE9);
+    EXPECT_EQ(font.glyphs[2].value, 0x416);
+    EXPECT_NE(font.texture.id, 0u);
+    EXPECT_NE(log.find("WARNING: FONT: Requested codepoints glyphs found: [3/4]\n"
+                       "INFO: TEXTURE: [ID " + std::to_string(font.texture.id) + "] Texture loaded successfully"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("INFO: FONT: Data loaded successfully (24 pixel size | 3 glyphs)\n"
+                       "WARNING: FILEIO: [assets/fonts/missing.ttf] Failed to open file\n"),
+              std::string::npos)
+        << log;
+    // As the library: no file, an empty font, which draws with the default one.
+    EXPECT_EQ(missing.texture.id, 0u);
+    EXPECT_EQ(missing.glyphCount, 0);
+
+    testing::internal::CaptureStdout();
+    UnloadFont(font);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(Window, TexturesFromImagesAndMissingFiles) {
     testing::internal::CaptureStdout();
     Image white = GenImageColor(1, 1, WHITE);
