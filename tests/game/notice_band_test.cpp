@@ -14,7 +14,7 @@ void draw_for(float seconds) {
 TEST(NoticeBand, ANoticeWaitsWhileTheWindowIsHiddenOrMinimised) {
     reset_fake_raylib();
     notices.items.clear();
-    post_notice(&notices, "Save failed: the save file is read-only");
+    add_notice(&notices, {"Save not written: the save file is read-only"});
     fake.window_hidden = true;
     draw_for(10);
     fake.window_hidden = false;
