@@ -148,6 +148,10 @@ class Game:
         os.mkdir(empty_logs)
         return [(os.path.join(self.source_dir, name), name) for name in GAME_FILES] + [(empty_logs, "logs")]
 
+    def session_options(self):
+        """The window session's options beyond the program, its files and its environment."""
+        return {"screen": self.screen_size} if self.screen_size else {}
+
     def game_folder(self):
         """The folder the game reads its files from and writes its log into."""
         return self.session.scratch
@@ -157,7 +161,7 @@ class Game:
         files = self.files()
         env = self.environment()
         self.session = Window_Session(self.quol, self.args, files, timeout=self.timeout, env=env,
-                                      **({"screen": self.screen_size} if self.screen_size else {}))
+                                      **self.session_options())
         self.session.__enter__()
         self.workdir = self.game_folder()
         self.window = int(self.session.wait_for_window(timeout=15))

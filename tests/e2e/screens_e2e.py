@@ -12,7 +12,7 @@ import sys
 import tempfile
 import time
 
-from game_e2e import (GREY, PAUSE_QUIT, PLAY, RESUME, check, enter_game, is_main_menu, is_paused,
+from game_e2e import (GREY, PAUSE_QUIT, PLAY, RESUME, check, enter_game, is_main_menu,
                       is_running_game, pause)
 from notices_e2e import AREA as NOTICE_AREA, LOWEST_BAND, shows_notices
 from quol_run import HEIGHT, WIDTH, Failure, Game, Screen, is_white, near, run_named_test
@@ -64,19 +64,11 @@ class Scaled_Game(Profile_Game):
         self.window_manager = window_manager
         self.place = (0, 0, WIDTH, HEIGHT)
 
-    def _start(self):
-        self.outside = tempfile.mkdtemp(prefix="quol-screens-")
-        files = self.files()
-        env = self.environment()
-        from harness import Window_Session
-        self.session = Window_Session(self.quol, self.args, files, timeout=self.timeout, env=env,
-                                      screen=self.screen_size, window_manager=self.window_manager)
-        self.session.__enter__()
-        self.workdir = self.game_folder()
-        self.window = int(self.session.wait_for_window(timeout=15))
-        self._connect_display()
-        self.placed()
-        return self
+    def session_options(self):
+        return {"screen": self.screen_size, "window_manager": self.window_manager}
+
+    def _find_origin(self):
+        return self.placed()
 
     def geometry(self):
         """The window's place on the screen as xwininfo gives it: xdotool counts a window manager's
