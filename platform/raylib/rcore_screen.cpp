@@ -50,7 +50,6 @@ void read_render_size() {
     core_window.render_width = width;
     core_window.render_height = height;
     apply_picture();
-
 }
 
 // Resizes and centres the window when it and `frame` do not fit the usable area of its display.
@@ -137,7 +136,7 @@ void begin_picture() {
     gl.Enable(GL_SCISSOR_TEST);
 }
 
-// SDL gives the mouse in the window's points, which are pixels but on scaled displays elsewhere.
+// SDL gives the mouse in the window's points: its pixels, except where a system scales them.
 Vector2 window_to_screen(int x, int y) {
     int points_width = 0, points_height = 0;
     SDL_GetWindowSize(core_window.handle, &points_width, &points_height);
