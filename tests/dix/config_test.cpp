@@ -89,35 +89,38 @@ TEST_F(Load_Config, MissingFileOrSyntaxErrorLeavesTheSpeeds) {
                                                         "such file or directory): data/config.dix"});
 
     // Standard output keeps the reader's token codes; the player reads what they wrote, where.
-    EXPECT_EQ(load("config = {\n  hero_data = { speed = 300.0; dash_speed = 1200.0 };\n};"),
-              "data/config.dix:2:51\nERROR: Unexpected token. Expected 59 but got 125\n");
-    EXPECT_EQ(speed + dash_speed, 0.0f);
-    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: expected ';' but found '}' at line "
-                                                        "2, column 52: data/config.dix"});
-    EXPECT_EQ(load("config = {\n    hero_data = { speed = 300.0 dash_speed = 1200.0; };\n};\n"),
-              "data/config.dix:2:32\nERROR: Unexpected token. Expected 59 but got 260\n");
-    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: expected ';' but found the name "
-                                                        "dash_speed at line 2, column 33: data/config.dix"});
-    EXPECT_EQ(load("config = { hero_data = { speed 300.0; }; };"),
-              "data/config.dix:1:31\nERROR: Unexpected token. Expected 61 but got 259\n");
-    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: expected '=' but found the number "
-                                                        "300.0 at line 1, column 32: data/config.dix"});
-    EXPECT_EQ(load(std::string("config = { hero_data = { speed = 300.0;\0 }; };", 45)),
-              "data/config.dix:1:39\nERROR: Unexpected token. Expected 260 but got 0\n");
-    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: expected a name but found a NUL "
-                                                        "byte at line 1, column 40: data/config.dix"});
-    EXPECT_EQ(load("config = { hero_data = { speed = 300.0;"),
-              "data/config.dix:1:38\nERROR: Unexpected token. Expected 59 but got 256\n");
-    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: expected ';' but found the end of "
-                                                        "the file: data/config.dix"});
-    EXPECT_EQ(load("name = \"no end;\n"), "data/config.dix:1:7\nERROR: Unexpected token 257\n\n");
-    EXPECT_EQ(taken_notices(), std::vector<std::string>{
-                                   "Configuration not read: expected a value but found a string that is never closed, too "
-                                   "long or holds an escape the format lacks at line 1, column 8: data/config.dix"});
-    // A message that ends in a line feed of its own keeps its empty line on standard output only.
-    EXPECT_EQ(load("speed = -5.0;"), "data/config.dix:1:8\nERROR: Unexpected token 45\n\n");
-    EXPECT_EQ(taken_notices(), std::vector<std::string>{"Configuration not read: expected a value but found '-' at "
-                                                        "line 1, column 9: data/config.dix"});
+    struct Syntax_Error {
+        std::string text, output, notice;
+    };
+    const Syntax_Error errors[] = {
+        {"config = {\n  hero_data = { speed = 300.0; dash_speed = 1200.0 };\n};",
+         "data/config.dix:2:51\nERROR: Unexpected token. Expected 59 but got 125\n",
+         "expected ';' but found '}' at line 2, column 52"},
+        {"config = {\n    hero_data = { speed = 300.0 dash_speed = 1200.0; };\n};\n",
+         "data/config.dix:2:32\nERROR: Unexpected token. Expected 59 but got 260\n",
+         "expected ';' but found the name dash_speed at line 2, column 33"},
+        {"config = { hero_data = { speed 300.0; }; };",
+         "data/config.dix:1:31\nERROR: Unexpected token. Expected 61 but got 259\n",
+         "expected '=' but found the number 300.0 at line 1, column 32"},
+        {std::string("config = { hero_data = { speed = 300.0;\0 }; };", 45),
+         "data/config.dix:1:39\nERROR: Unexpected token. Expected 260 but got 0\n",
+         "expected a name but found a NUL byte at line 1, column 40"},
+        {"config = { hero_data = { speed = 300.0;",
+         "data/config.dix:1:38\nERROR: Unexpected token. Expected 59 but got 256\n",
+         "expected ';' but found the end of the file"},
+        {"name = \"no end;\n", "data/config.dix:1:7\nERROR: Unexpected token 257\n\n",
+         "expected a value but found a string that is never closed, too long or holds an escape the format lacks "
+         "at line 1, column 8"},
+        // A message that ends in a line feed of its own keeps its empty line on standard output only.
+        {"speed = -5.0;", "data/config.dix:1:8\nERROR: Unexpected token 45\n\n",
+         "expected a value but found '-' at line 1, column 9"},
+    };
+    for (const Syntax_Error& error : errors) {
+        EXPECT_EQ(load(error.text), error.output);
+        EXPECT_EQ(speed + dash_speed, 0.0f);
+        EXPECT_EQ(taken_notices(),
+                  std::vector<std::string>{"Configuration not read: " + error.notice + ": data/config.dix"});
+    }
 }
 
 // Notepad and PowerShell 5 start their UTF-8 with a byte order mark; PowerShell 5's `>` writes UTF-16.
