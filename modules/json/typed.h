@@ -83,8 +83,8 @@ struct Parse_Result {
     JSON_Read_Error error = {};
 };
 
-// The error of a failed read of `text` that ended with `step` (the text's own step, or the one
-// that found `rest` after the value when `trailing` is set).
+// The error of a failed read of `text` whose value's step ended with `step`; of a read whose value
+// is followed by `rest`.
 JSON_Read_Error json_read_error(std::string_view text, const Parse_Step& step);
 JSON_Read_Error json_trailing_error(std::string_view text, std::string_view rest);
 
@@ -127,7 +127,7 @@ Parse_Result<T> json_parse_string(std::string_view text, bool ignore_unknown, Me
                                   uint64_t flags) {
     Parse_Result<T> parsed{T{}, false};
     if (text.empty()) {
-        parsed.error = {JSON_Error_Kind::EMPTY, {}, "the file is empty"};
+        parsed.error = json_read_error(text, {text, false});
         return parsed;
     }
     Parse_Step step = parse_value(text, &parsed.result, type_of<T>(), ignore_unknown, {}, member_renamer, flags);

@@ -12,6 +12,10 @@ namespace {
 constexpr std::string_view TOO_LARGE =
     "Could not read file \"%\": it holds more than % bytes, the most a file read whole may hold";
 
+String too_large_words() {
+    return tprint("the file holds more than % MB, far more than the game ever writes", WHOLE_FILE_LIMIT >> 20);
+}
+
 }  // namespace
 
 File_Contents read_entire_file(std::string_view path) {
@@ -31,7 +35,7 @@ File_Contents read_entire_file(std::string_view path) {
     if (opened.size > WHOLE_FILE_LIMIT) {
         fclose(file);
         log_error(TOO_LARGE, path, WHOLE_FILE_LIMIT);
-        result.why = tprint("the file holds more than % MB, far more than the game ever writes", WHOLE_FILE_LIMIT >> 20);
+        result.why = too_large_words();
         return result;
     }
     String_Builder builder(std::pmr::new_delete_resource(), size_t(opened.size) + 1);
@@ -48,7 +52,7 @@ File_Contents read_entire_file(std::string_view path) {
     fclose(file);
     if (total > WHOLE_FILE_LIMIT) {
         log_error(TOO_LARGE, path, WHOLE_FILE_LIMIT);
-        result.why = tprint("the file holds more than % MB, far more than the game ever writes", WHOLE_FILE_LIMIT >> 20);
+        result.why = too_large_words();
         return result;
     }
     if (read_failed) {

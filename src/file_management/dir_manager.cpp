@@ -22,9 +22,14 @@ bool saving_enabled() { return !game_dir.empty(); }
 
 String saving_off_text() { return tprint("Saving is off: %", saving_off_reason); }
 
+constexpr std::string_view NOT_THE_PLAYERS = "not by the user the game runs as or by root";
+
 String foreign_link_text(const Os_Link_Target& target) {
-    return tprint("the link \"%\" is owned by %, not by the user the game runs as or by root", target.foreign_link,
-                  target.foreign_owner);
+    return tprint("the link \"%\" is owned by %, %", target.foreign_link, target.foreign_owner, NOT_THE_PLAYERS);
+}
+
+String foreign_link_words(const Os_Link_Target& target) {
+    return tprint("the link is owned by %, %", target.foreign_owner, NOT_THE_PLAYERS);
 }
 
 std::string shown_path(std::string_view path) { return player_path(path, game_dir.view(), PLAYER_PATH_SEPARATOR); }

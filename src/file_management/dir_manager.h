@@ -22,6 +22,8 @@ bool saving_enabled();
 String saving_off_text();
 // Why a path through another user's link is refused, in temporary storage.
 String foreign_link_text(const Os_Link_Target& target);
+// The same for a notice, which names the link's path apart.
+String foreign_link_words(const Os_Link_Target& target);
 // A path as notices name it: below the profile folder as "Saved Games/quol/quol.sav", with the
 // system's separators.
 std::string shown_path(std::string_view path);

@@ -108,10 +108,6 @@ struct Save_Failure {
     std::string path;
 };
 
-String foreign_link_words(const Os_Link_Target& target) {
-    return tprint("the link is owned by %, not by the user the game runs as or by root", target.foreign_owner);
-}
-
 // Players link the save into a synced or backed-up folder: a save goes to the file the links
 // finally name, so that the link stays a link. Sets `file` to it; returns no failure, or why no
 // save can go there.

@@ -270,11 +270,12 @@ class Game:
         x11.XFlush(connection)
 
     # -- screen ----------------------------------------------------------------------------------
-    def screen(self):
+    def capture(self, width=WIDTH, height=HEIGHT):
+        """The width x height pixels of the screen from the window's corner on."""
         self.remaining()
         all_planes, z_pixmap = 0xFFFFFFFF, 2
         root = self.x11.XDefaultRootWindow(self.connection)
-        image = self.x11.XGetImage(self.connection, root, self.origin[0], self.origin[1], WIDTH, HEIGHT,
+        image = self.x11.XGetImage(self.connection, root, self.origin[0], self.origin[1], width, height,
                                    all_planes, z_pixmap)
         if not image:
             raise Failure("screenshot failed")
@@ -282,10 +283,13 @@ class Game:
             info = image.contents
             if info.bits_per_pixel != 32:
                 raise Failure(f"unexpected screen format: {info.bits_per_pixel} bits per pixel")
-            data = ctypes.string_at(info.data, info.bytes_per_line * HEIGHT)
-            return Screen(data, info.bytes_per_line)
+            data = ctypes.string_at(info.data, info.bytes_per_line * height)
+            return Screen(data, info.bytes_per_line, width, height)
         finally:
             self.x11.XDestroyImage(image)
+
+    def screen(self):
+        return self.capture()
 
     def wait_for(self, what, test, timeout=10):
         """Screens until test(screen) holds; returns that screen."""

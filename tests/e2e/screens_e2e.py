@@ -4,7 +4,6 @@ python3 screens_e2e.py QUOL SOURCE_DIR TEST_NAME.
 
 The game's own checks of game_e2e.py and notices_e2e.py run unchanged on the scaled picture: its
 screens are read and its pointer is placed through the scale, in the game's 1600x900 coordinates."""
-import ctypes
 import os
 import shutil
 import subprocess
@@ -15,7 +14,7 @@ import time
 from game_e2e import (GREY, PAUSE_QUIT, PLAY, RESUME, check, enter_game, is_main_menu,
                       is_running_game, pause)
 from notices_e2e import AREA as NOTICE_AREA, LOWEST_BAND, shows_notices
-from quol_run import HEIGHT, WIDTH, Failure, Game, Screen, is_white, near, run_named_test
+from quol_run import HEIGHT, WIDTH, Failure, Game, is_white, near, run_named_test
 from save_e2e import KNOWN_SAVE, Profile_Game, save_path
 
 MOUSE_SPOT = (300, 200)  # where the menu's cursor box hangs while the menu is compared
@@ -119,19 +118,7 @@ class Scaled_Game(Profile_Game):
         self.session.click(x, y, seconds=hold)
 
     def raw_screen(self):
-        self.remaining()
-        width, height = self.size
-        root = self.x11.XDefaultRootWindow(self.connection)
-        image = self.x11.XGetImage(self.connection, root, self.origin[0], self.origin[1], width, height,
-                                   0xFFFFFFFF, 2)
-        if not image:
-            raise Failure("screenshot failed")
-        try:
-            info = image.contents
-            return Screen(ctypes.string_at(info.data, info.bytes_per_line * height), info.bytes_per_line,
-                          width, height)
-        finally:
-            self.x11.XDestroyImage(image)
+        return self.capture(*self.size)
 
     def screen(self):
         return Scaled_Screen(self.raw_screen(), self.place)
