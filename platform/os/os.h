@@ -154,15 +154,6 @@ void os_discard_unique_file(Os_Unique_File* unique);
 // anything else and never waits. Returns true when the file was removed.
 bool os_remove_abandoned_file(const std::filesystem::path& path, const std::filesystem::path& probe_prefix,
                               const std::filesystem::path& probe_suffix);
-#if !defined(_WIN32)
-// The lock call of the POSIX files (flock), a value so that tests can play a file system whose
-// locks fail.
-extern int (*os_posix_flock)(int descriptor, int operation);
-// The status call (fstat) through which the clean-up reads files' times, a value so that tests
-// can play a file server whose clock differs from this machine's.
-struct stat;
-extern int (*os_posix_fstat)(int descriptor, struct stat* info);
-#endif
 
 // Pushes what was written to `file` down to the disk, so that it survives a power cut.
 // Returns 0 or the system's error code.

@@ -1,4 +1,5 @@
-// What the OS layer's per-platform files share; the game never includes this header.
+// What the OS layer's per-platform files share, and the hooks its tests use; the game never
+// includes this header.
 #pragma once
 
 #include <string>
@@ -16,4 +17,12 @@ std::wstring os_wide(std::string_view utf8);
 std::string os_utf8(std::wstring_view wide);
 // Holds what standard output and/or standard error write until os_release_held_output.
 void os_hold_output(bool output, bool error);
+#else
+// The lock call of the POSIX files (flock), a value so that tests can play a file system whose
+// locks fail.
+extern int (*os_posix_flock)(int descriptor, int operation);
+// The status call (fstat) through which the clean-up reads files' times, a value so that tests
+// can play a file server whose clock differs from this machine's.
+struct stat;
+extern int (*os_posix_fstat)(int descriptor, struct stat* info);
 #endif
