@@ -1,5 +1,6 @@
 // The few operating-system services the game needs, behind plain functions so that the game
-// itself never includes a system header. Each concern lives in its own source file.
+// itself never includes a system header. Each concern lives in its own source file, one for each
+// system (`<concern>_posix.cpp`, `<concern>_windows.cpp`) where they differ.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // includes this header.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,15 @@ std::string os_unique_name(const std::string& prefix, const std::string& suffix)
 
 // How many names a unique file tries before it gives up.
 inline constexpr int UNIQUE_NAME_ATTEMPTS = 64;
+
+// The environment variable `name` (ASCII) in UTF-8; empty when it is unset.
+std::string os_environment_text(const char* name);
+// Whether the environment variable `name` (ASCII) is set, be it empty.
+bool os_environment_is_set(const char* name);
+
+// A count of seconds since 1970 as calendar fields, in UTC or in the local time zone.
+std::tm os_utc_fields(std::time_t seconds);
+std::tm os_local_fields(std::time_t seconds);
 
 #if defined(_WIN32)
 // UTF-8 and the wide form of the system's calls. Invalid UTF-8 converts to U+FFFD.

@@ -1,4 +1,5 @@
 #include "os.h"
+#include "os_internal.h"
 
 #include <chrono>
 #include <ctime>
@@ -31,24 +32,12 @@ Os_Calendar_Time calendar_from(const std::tm& fields, int millisecond) {
 
 Os_Calendar_Time os_utc_time() {
     Wall_Reading now = read_wall_clock();
-    std::tm fields{};
-#if defined(_WIN32)
-    gmtime_s(&fields, &now.seconds);
-#else
-    gmtime_r(&now.seconds, &fields);
-#endif
-    return calendar_from(fields, now.millisecond);
+    return calendar_from(os_utc_fields(now.seconds), now.millisecond);
 }
 
 int os_utc_milliseconds() { return read_wall_clock().millisecond; }
 
 Os_Calendar_Time os_local_time() {
     Wall_Reading now = read_wall_clock();
-    std::tm fields{};
-#if defined(_WIN32)
-    localtime_s(&fields, &now.seconds);
-#else
-    localtime_r(&now.seconds, &fields);
-#endif
-    return calendar_from(fields, now.millisecond);
+    return calendar_from(os_local_fields(now.seconds), now.millisecond);
 }

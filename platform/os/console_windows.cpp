@@ -1,7 +1,6 @@
 #include "os.h"
 #include "os_internal.h"
 
-#if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -41,9 +40,3 @@ void os_attach_parent_console() {
     console_code_page = GetConsoleOutputCP();
     if (console_code_page != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) std::atexit(restore_console_code_page);
 }
-
-#else
-
-void os_attach_parent_console() {}
-
-#endif

@@ -2,25 +2,6 @@
 
 #include "os.h"
 
-#if defined(_WIN32)
-#include "os_internal.h"
-
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#include <shellapi.h>
-
-// Taken wide: __argv holds only what the code page can say.
-std::vector<std::string> os_command_line() {
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<std::string> arguments;
-    for (int i = 0; wide && i < count; i++) arguments.push_back(os_utf8(wide[i]));
-    LocalFree(wide);
-    return arguments;
-}
-
-#else
-
 // Linux keeps them NUL-separated in /proc/self/cmdline.
 std::vector<std::string> os_command_line() {
     std::string all;
@@ -40,5 +21,3 @@ std::vector<std::string> os_command_line() {
     }
     return arguments;
 }
-
-#endif

@@ -3,7 +3,6 @@
 #include "os.h"
 #include "os_internal.h"
 
-#if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
@@ -190,11 +189,3 @@ bool os_release_held_output(const std::string& folder) {
     }
     return true;
 }
-
-#else
-
-bool os_output_held() { return false; }
-
-bool os_release_held_output(const std::string&) { return true; }
-
-#endif

@@ -1,6 +1,4 @@
 #include "os.h"
-
-#if defined(_WIN32)
 #include "os_internal.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -19,9 +17,3 @@ void os_show_error_message(std::string_view title, std::string_view text) {
     MessageBoxW(nullptr, os_wide(text).c_str(), os_wide(title).c_str(),
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
 }
-
-#else
-
-void os_show_error_message(std::string_view, std::string_view) {}
-
-#endif
