@@ -23,7 +23,7 @@ int64_t written_sequence = 0;
 
 namespace {
 
-constexpr uint64_t SAVE_JSON_FLAGS = 1;
+constexpr uint64_t SAVE_JSON_FLAGS = JSON_NULL_IS_NAN;
 constexpr std::string_view SAVE_FILE_NAME = "quol.sav";
 
 // The pool's life, which exit() may end from any thread: queue_save and the start of a shutdown
@@ -153,6 +153,13 @@ String refused_value(const Game_State& state) {
     return {};
 }
 
+// The save's JSON, as the file holds it and as the checksum reads the state: written any other
+// way for one of them, every save would read as tampered.
+template <typename T>
+String save_json_text(const T& value) {
+    return json_write_string(value, "\t", member_has_ignore_note, rename_by_note, SAVE_JSON_FLAGS);
+}
+
 void free_loaded_state(Game_State* state) {
     free_string(&state->saved_at);
     free_string(&state->time.month);
@@ -161,7 +168,7 @@ void free_loaded_state(Game_State* state) {
 }  // namespace
 
 uint32_t get_state_checksum(const Game_State* state) {
-    String text = json_write_string(*state, "\t", member_has_ignore_note, rename_by_note, SAVE_JSON_FLAGS);
+    String text = save_json_text(*state);
     uint32_t words[8];
     sha256_variant_words(reinterpret_cast<const unsigned char*>(text.data), int32_t(text.count), words);
     free_string(&text);
@@ -230,7 +237,7 @@ void queue_save(bool is_night, int64_t hours, int64_t minutes, int64_t day_count
 Thread_Continue_Status save_group_proc(Thread_Group*, Thread* thread, void* work) {
     auto* request = static_cast<Save_Request*>(work);
     Game_Save save = make_game_save(request, get_date_time());
-    String text = json_write_string(save, "\t", member_has_ignore_note, rename_by_note, SAVE_JSON_FLAGS);
+    String text = save_json_text(save);
 
     String path = save_file_path(request->game_dir);
     Save_Failure failure;
