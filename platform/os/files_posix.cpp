@@ -251,26 +251,6 @@ Os_Unique_File os_create_unique_file(const std::string& prefix, const std::strin
     return {nullptr, path, std::make_error_code(std::errc::file_exists)};
 }
 
-void os_take_permissions_of(Os_Unique_File* unique, const char* model) {
-    struct stat info;
-    if (stat(model, &info) != 0) return;
-    int fd = fileno(unique->file);
-    // Only root may give it another owner; a member of the model's group may give it the group.
-    if (fchown(fd, info.st_uid, info.st_gid) != 0 && fchown(fd, uid_t(-1), info.st_gid) != 0) {
-        // Neither: the file stays this process's own, in its group.
-    }
-    // The group's rights are the model's group's, not those of whatever group the file got.
-    mode_t bits = info.st_mode & 0777;
-    struct stat now;
-    if (fstat(fd, &now) != 0 || now.st_gid != info.st_gid) bits &= ~mode_t(S_IRWXG);
-    fchmod(fd, bits);  // exactly, whatever the umask took at the creation
-}
-
-bool os_is_read_only(const char* path) {
-    struct stat info;
-    return stat(path, &info) == 0 && S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR);
-}
-
 std::error_code os_commit_unique_file(Os_Unique_File* unique, const char* target) {
     // Renamed while still open and locked, so that no clean-up takes it in between.
     std::error_code error;
@@ -307,16 +287,116 @@ bool os_remove_abandoned_file(const std::filesystem::path& file, const std::file
     return removed;
 }
 
-int os_flush_file_to_disk(std::FILE* file) {
+namespace {
+
+// Gives the file the permission bits of `model` and, where the process may set them, its owner
+// and group, so that the file renamed over `model` keeps them. When the group cannot be kept,
+// the file gives its own group no rights. Nothing when `model` cannot be looked at.
+void take_permissions_of(Os_Unique_File* unique, const char* model) {
+    struct stat info;
+    if (stat(model, &info) != 0) return;
+    int fd = fileno(unique->file);
+    // Only root may give it another owner; a member of the model's group may give it the group.
+    if (fchown(fd, info.st_uid, info.st_gid) != 0 && fchown(fd, uid_t(-1), info.st_gid) != 0) {
+        // Neither: the file stays this process's own, in its group.
+    }
+    // The group's rights are the model's group's, not those of whatever group the file got.
+    mode_t bits = info.st_mode & 0777;
+    struct stat now;
+    if (fstat(fd, &now) != 0 || now.st_gid != info.st_gid) bits &= ~mode_t(S_IRWXG);
+    fchmod(fd, bits);  // exactly, whatever the umask took at the creation
+}
+
+// Whether `path` is a regular file its owner may not write: no owner write bit. Read from the
+// bits, since root may open it all the same.
+bool is_read_only(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR);
+}
+
+// Pushes what was written to `file` down to the disk, so that it survives a power cut.
+// Returns 0 or the system's error code.
+int flush_file_to_disk(std::FILE* file) {
     if (std::fflush(file) != 0) return errno;
     return fsync(fileno(file)) == 0 ? 0 : errno;
 }
 
-void os_flush_folder_to_disk(const char* folder) {
+// Makes a file created or renamed inside `folder` survive a power cut, as far as the file
+// system allows; best effort, since callers have nothing better to do when it fails.
+void flush_folder_to_disk(const char* folder) {
     int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd);
     close(fd);
+}
+
+std::string folder_of(const std::string& file) {
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+Os_Replace_Fault link_fault(const Os_Link_Target& link) {
+    if (!link.foreign_link.empty()) return Os_Replace_Fault::FOREIGN_LINK;
+    if (link.error_code == ENOENT) return Os_Replace_Fault::LINK_TO_NOTHING;
+    if (link.error_code != 0) return Os_Replace_Fault::LINK_UNFOLLOWED;
+    if (link.not_regular) return Os_Replace_Fault::LINK_TO_NO_FILE;
+    return Os_Replace_Fault::NONE;
+}
+
+std::error_code error_of(int code) { return std::error_code(code, std::generic_category()); }
+
+}  // namespace
+
+Os_Replacement os_replace_file(const std::string& path, std::string_view text) {
+    Os_Replacement result{Os_Replace_Fault::NONE, os_follow_links(path), {}, {}};
+    auto failed = [&result](Os_Replace_Fault fault, std::error_code error = {}) {
+        result.fault = fault;
+        result.error = error;
+        return result;
+    };
+    if (Os_Replace_Fault refused = link_fault(result.link); refused != Os_Replace_Fault::NONE) {
+        return failed(refused, error_of(result.link.error_code));
+    }
+    const std::string& file = result.link.path;
+    // The rename would replace it: the player meant to keep it.
+    if (is_read_only(file.c_str())) return failed(Os_Replace_Fault::READ_ONLY);
+    // Beside the file the links name, so that the rename stays on its file system.
+    Os_Unique_File temporary = os_create_unique_file(file + ".", std::string(REPLACEMENT_SUFFIX), file.c_str());
+    result.temporary = temporary.path;
+    if (!temporary.file) return failed(Os_Replace_Fault::NOT_CREATED, temporary.error);
+    // The file's own group and bits, before the first byte.
+    take_permissions_of(&temporary, file.c_str());
+    int code = std::fwrite(text.data(), 1, text.size(), temporary.file) == text.size() ? 0 : errno;
+    int flush_code = flush_file_to_disk(temporary.file);
+    if (code == 0) code = flush_code;
+    if (code != 0) {
+        os_discard_unique_file(&temporary);
+        return failed(Os_Replace_Fault::NOT_WRITTEN, error_of(code));
+    }
+    if (std::error_code error = os_commit_unique_file(&temporary, file.c_str())) {
+        // Vanished: where locks are not shared, another instance's start-up can take it for a
+        // leftover.
+        bool read_only = error != std::errc::no_such_file_or_directory && is_read_only(file.c_str());
+        return failed(read_only ? Os_Replace_Fault::READ_ONLY : Os_Replace_Fault::NOT_RENAMED, error);
+    }
+    // Makes the rename itself durable. Should this fail, a power cut can at worst bring back
+    // the previous file, which is whole too.
+    flush_folder_to_disk(folder_of(file).c_str());  // where the links lead
+    return result;
+}
+
+void os_remove_leftovers(const std::string& folder, const std::string& name) {
+    const std::string path = folder + "/" + name;
+    Os_Link_Target target = os_follow_links(path);
+    // Nothing is removed through another user's link, not even in the folder the path passes
+    // through.
+    if (!target.foreign_link.empty()) return;
+    os_remove_abandoned_files(folder, name + ".", true);
+    // Beside the file the links lead to, when they lead to one: no earlier version wrote there.
+    if (target.error_code == 0 && !target.not_regular && target.path != path) {
+        std::filesystem::path file(target.path);
+        os_remove_abandoned_files(folder_of(target.path), file.filename().string() + ".", false);
+    }
 }
 
 std::string os_executable_path() {

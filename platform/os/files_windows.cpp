@@ -141,12 +141,6 @@ std::error_code os_commit_unique_file(Os_Unique_File* unique, const char* target
     return commit_error(code, destination);
 }
 
-bool os_is_read_only(const char* path) {
-    DWORD attributes = GetFileAttributesW(os_wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
-           !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 void os_discard_unique_file(Os_Unique_File* unique) {
     delete_on_close(handle_of(unique->file));
     std::fclose(unique->file);
@@ -162,17 +156,59 @@ bool os_remove_abandoned_file(const std::filesystem::path& path, const std::file
     return DeleteFileW(path.c_str()) != 0;
 }
 
-int os_flush_file_to_disk(std::FILE* file) {
+namespace {
+
+// Whether `path` is a regular file with the read-only attribute.
+bool is_read_only(const char* path) {
+    DWORD attributes = GetFileAttributesW(os_wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+           !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Pushes what was written to `file` down to the disk, so that it survives a power cut.
+// Returns 0 or the system's error code.
+int flush_file_to_disk(std::FILE* file) {
     if (std::fflush(file) != 0) return errno;
     return _commit(_fileno(file)) == 0 ? 0 : errno;
 }
 
-// NTFS keeps its folder entries in its journal.
-void os_flush_folder_to_disk(const char*) {}
+}  // namespace
 
-// Links and permission bits: neither followed nor kept here yet.
+// Links: not followed here yet.
 Os_Link_Target os_follow_links(const std::string& path) { return {path, 0, nullptr, {}, {}}; }
-void os_take_permissions_of(Os_Unique_File*, const char*) {}
+
+// NTFS keeps its folder entries in its journal: the rename needs no flush of the folder.
+Os_Replacement os_replace_file(const std::string& path, std::string_view text) {
+    Os_Replacement result{Os_Replace_Fault::NONE, os_follow_links(path), {}, {}};
+    auto failed = [&result](Os_Replace_Fault fault, std::error_code error = {}) {
+        result.fault = fault;
+        result.error = error;
+        return result;
+    };
+    // Under Wine the rename would replace it: the player meant to keep it.
+    if (is_read_only(path.c_str())) return failed(Os_Replace_Fault::READ_ONLY);
+    Os_Unique_File temporary = os_create_unique_file(path + ".", std::string(REPLACEMENT_SUFFIX));
+    result.temporary = temporary.path;
+    if (!temporary.file) return failed(Os_Replace_Fault::NOT_CREATED, temporary.error);
+    int code = std::fwrite(text.data(), 1, text.size(), temporary.file) == text.size() ? 0 : errno;
+    int flush_code = flush_file_to_disk(temporary.file);
+    if (code == 0) code = flush_code;
+    if (code != 0) {
+        os_discard_unique_file(&temporary);
+        return failed(Os_Replace_Fault::NOT_WRITTEN, std::error_code(code, std::generic_category()));
+    }
+    if (std::error_code error = os_commit_unique_file(&temporary, path.c_str())) {
+        // Vanished: where locks are not shared, another instance's start-up can take it for a
+        // leftover.
+        bool read_only = error != std::errc::no_such_file_or_directory && is_read_only(path.c_str());
+        return failed(read_only ? Os_Replace_Fault::READ_ONLY : Os_Replace_Fault::NOT_RENAMED, error);
+    }
+    return result;
+}
+
+void os_remove_leftovers(const std::string& folder, const std::string& name) {
+    os_remove_abandoned_files(os_path(folder), os_path(name + "."), true);
+}
 
 std::string os_executable_path() {
     std::wstring path(MAX_PATH, L'\0');

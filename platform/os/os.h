@@ -116,49 +116,39 @@ struct Os_Link_Target {
 };
 Os_Link_Target os_follow_links(const std::string& path);
 
-// A file made to be renamed over another one. Its name is new (created exclusively, never
-// through a link) and unique to this writer whatever the process ids, and until it is committed
-// or discarded no other process takes it for a leftover (see os_remove_abandoned_file).
-struct Os_Unique_File {
-    std::FILE* file;    // text mode; null on failure
-    std::string path;   // prefix + "<process id>-<random part>" + suffix
-    std::error_code error;  // why the creation failed; std::errc::file_exists when every name
-                            // tried was taken
+// Replaces a file whole, so that it holds its previous text or the new one at any time: when
+// the writer dies, the disk fills or the power fails mid-write, and when other instances write at
+// the same moment, whatever their process ids. The text goes to a temporary file beside the
+// file, named "<name>.<process id>-<random part>.tmp", is pushed to the disk and renamed over
+// it. Where `path` is a symbolic link, the file its chain of links finally names takes the text
+// and the link stays a link (see os_follow_links: another user's link is not followed). The
+// file keeps its permission bits, owner and group where the process may set them; a second hard
+// link to it keeps the previous text, since no atomic replacement reaches it. Written in text
+// mode: on Windows each line feed becomes CR LF. Windows follows no link here and gives the file
+// the folder's inherited access rights.
+enum class Os_Replace_Fault {
+    NONE,
+    FOREIGN_LINK,     // a link another user owns is on the way: link.foreign_link, link.foreign_owner
+    LINK_TO_NOTHING,  // the last link leads to link.path, where nothing is
+    LINK_UNFOLLOWED,  // a link could not be followed (ELOOP, ...): error
+    LINK_TO_NO_FILE,  // the links lead to link.not_regular, not to a regular file
+    READ_ONLY,        // no owner write bit (the read-only attribute on Windows): the file is kept
+    NOT_CREATED,      // no temporary file: error, std::errc::file_exists when every name tried was taken
+    NOT_WRITTEN,      // the temporary file could not be written or pushed to the disk: error
+    NOT_RENAMED,      // the rename failed: error, std::errc::no_such_file_or_directory when the temporary
+                      // file vanished, is_a_directory for a folder in the file's place,
+                      // device_or_resource_busy for a file another program held open past a wait
 };
-// `model` is the file it is to replace, or null: so that no one else reads it before it has the
-// model's permissions, it starts with the model's owner bits only. Without a model it gets what
-// the umask leaves of 0666.
-Os_Unique_File os_create_unique_file(const std::string& prefix, const std::string& suffix,
-                                     const char* model = nullptr);
-// Whether `file_name` is a name os_create_unique_file makes with that prefix and suffix.
-bool os_is_unique_name(const std::filesystem::path& file_name, const std::filesystem::path& prefix,
-                       const std::filesystem::path& suffix);
-// Gives the file the permission bits of `model` and, where the process may set them, its owner
-// and group, so that the file renamed over `model` keeps them. When the group cannot be kept,
-// the file gives its own group no rights. Nothing when `model` cannot be looked at.
-void os_take_permissions_of(Os_Unique_File* unique, const char* model);
-// Whether `path` is a regular file its owner may not write: no owner write bit on POSIX, the
-// read-only attribute on Windows. Read from the bits, since root may open it all the same.
-bool os_is_read_only(const char* path);
-// Renames the file over `target`, replacing it, and closes it. On failure the file is removed;
-// std::errc::is_a_directory tells a folder in the target's place, and
-// std::errc::device_or_resource_busy a target another program held open past the wait.
-std::error_code os_commit_unique_file(Os_Unique_File* unique, const char* target);
-// Closes the file and removes it.
-void os_discard_unique_file(Os_Unique_File* unique);
-// Removes `path` when it is a regular file that no writer holds any more: a unique file whose
-// process died before committing it, or any file no writer locked. Where a writer's hold cannot
-// be seen for sure (a network file system, failing locks), only a file not written to for a
-// minute by the file system's own clock, since this machine's may run ahead of a file server's:
-// that clock is read from a unique file named from `probe_prefix` and `probe_suffix` (as
-// os_create_unique_file names them), written beside `path` and removed at once. Never opens
-// anything else and never waits. Returns true when the file was removed.
-bool os_remove_abandoned_file(const std::filesystem::path& path, const std::filesystem::path& probe_prefix,
-                              const std::filesystem::path& probe_suffix);
-
-// Pushes what was written to `file` down to the disk, so that it survives a power cut.
-// Returns 0 or the system's error code.
-int os_flush_file_to_disk(std::FILE* file);
-// Makes a file created or renamed inside `folder` survive a power cut, as far as the file
-// system allows; best effort, since callers have nothing better to do when it fails.
-void os_flush_folder_to_disk(const char* folder);
+struct Os_Replacement {
+    Os_Replace_Fault fault;
+    Os_Link_Target link;    // `path`'s links followed: link.path is the file written, or meant to be
+    std::string temporary;  // the temporary file, once one was made or tried
+    std::error_code error;  // the system's reason, for the faults that have one
+};
+Os_Replacement os_replace_file(const std::string& path, std::string_view text);
+// Removes the temporary files os_replace_file left beside `folder`/`name` when its writer died
+// (killed, power cut), and those named "<name>.<process id>.tmp" of earlier versions; beside the
+// file the links of that path lead to, only os_replace_file's own, since other programs keep
+// their files there. A running writer's file stays; nothing is removed through another user's
+// link. Never waits.
+void os_remove_leftovers(const std::string& folder, const std::string& name);

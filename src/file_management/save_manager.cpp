@@ -1,11 +1,7 @@
 #include "file_management/save_manager.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -27,9 +23,8 @@ int64_t written_sequence = 0;
 
 namespace {
 
-constexpr uint64_t SAVE_JSON_FLAGS = 1;
-constexpr std::string_view TEMPORARY_PREFIX = "quol.sav.";
-constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
+constexpr uint64_t SAVE_JSON_FLAGS = JSON_NULL_IS_NAN;
+constexpr std::string_view SAVE_FILE_NAME = "quol.sav";
 
 // The pool's life, which exit() may end from any thread: queue_save and the start of a shutdown
 // take save_system_lock, so that no save is added once the shutdown has begun.
@@ -48,57 +43,8 @@ void free_request(Save_Request* request) {
     delete request;
 }
 
-String error_text(int code) {
-    return tprint("%", std::error_code(code, std::generic_category()).message());
-}
-
-using Temporary_Name_Test = bool (*)(const std::filesystem::path& file_name, const std::filesystem::path& prefix);
-
-// Beside a linked save's file no earlier version wrote, and other programs keep their files.
-bool is_unique_temporary_name(const std::filesystem::path& file_name, const std::filesystem::path& prefix) {
-    return os_is_unique_name(file_name, prefix, std::filesystem::path(TEMPORARY_SUFFIX));
-}
-
-// A 32-bit process id as names hold it: decimal, without a leading zero.
-template <typename Char>
-bool is_process_id_text(std::basic_string_view<Char> text) {
-    if (text.empty() || text.size() > 10 || (text[0] == '0' && text.size() > 1)) return false;
-    return std::all_of(text.begin(), text.end(), [](Char c) { return c >= '0' && c <= '9'; });
-}
-
-// In the game folder: this version's names, and those of earlier versions named after the
-// process id alone, exactly: a synced folder also holds other programs' look-alikes such as
-// "quol.sav.sync-conflict-20261210-123456.tmp".
-bool is_any_temporary_name(const std::filesystem::path& file_name, const std::filesystem::path& prefix) {
-    if (is_unique_temporary_name(file_name, prefix)) return true;
-    // Names compared in the system's own form: no conversion of other files' names can fail.
-    using Name_View = std::basic_string_view<std::filesystem::path::value_type>;
-    const Name_View name = file_name.native();
-    const Name_View head = prefix.native();
-    const auto tail = std::filesystem::path(TEMPORARY_SUFFIX).native();
-    if (name.size() <= head.size() + tail.size() || !name.starts_with(head) || !name.ends_with(tail)) return false;
-    return is_process_id_text(name.substr(head.size(), name.size() - head.size() - tail.size()));
-}
-
-void remove_abandoned_temporary_files(const std::filesystem::path& folder, const std::filesystem::path& prefix,
-                                      Temporary_Name_Test is_temporary) {
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (is_temporary(entry->path().filename(), prefix)) {
-            os_remove_abandoned_file(entry->path(), prefix, std::filesystem::path(TEMPORARY_SUFFIX));
-        }
-    }
-}
-
 // The save file's path in a game folder, in this thread's temporary storage.
-String save_file_path(String folder) { return tprint("%/quol.sav", folder); }
-
-std::string folder_of(const std::string& file) {
-    std::u8string parent = os_path(file).parent_path().u8string();
-    std::string folder(parent.begin(), parent.end());
-    return folder.empty() ? "." : folder;
-}
+String save_file_path(String folder) { return tprint("%/%", folder, SAVE_FILE_NAME); }
 
 // Why a save was not written: the line standard output has always shown, and the same in the
 // player's words, reason first, then the file it concerns. Empty `line` on success.
@@ -108,114 +54,58 @@ struct Save_Failure {
     std::string path;
 };
 
-// Players link the save into a synced or backed-up folder: a save goes to the file the links
-// finally name, so that the link stays a link. Sets `file` to it; returns no failure, or why no
-// save can go there.
-Save_Failure follow_save_links(String path, std::string* file) {
-    Os_Link_Target target = os_follow_links(std::string(path.view()));
-    *file = target.path;
-    if (!target.foreign_link.empty()) {
-        return {tprint("could not save: %", foreign_link_text(target)), foreign_link_words(target), target.foreign_link};
-    }
-    if (target.error_code == ENOENT) {
-        return {tprint("could not save through the link \"%\": \"%\" does not exist", path, target.path),
-                "the save file is a link to a file that does not exist", target.path};
-    }
-    if (target.error_code != 0) {
-        return {tprint("could not follow the link \"%\": %", path, error_text(target.error_code)),
-                tprint("its link could not be followed (%)", error_text(target.error_code)), std::string(path.view())};
-    }
-    if (target.not_regular) {
-        return {tprint("could not save through the link \"%\": \"%\" is %, not a regular file", path, target.path,
-                       target.not_regular),
-                tprint("the save file is a link to %, not to a file", target.not_regular), target.path};
-    }
-    return {};
-}
-
-// Temporary files whose writer died mid-save (killed, power cut) would pile up for good. A
-// running instance's stay.
-void remove_leftover_temporary_files(String folder) {
-    String path = save_file_path(folder);
-    Os_Link_Target target = os_follow_links(std::string(path.view()));
-    // Nothing is removed through another user's link, not even in the game folder the path
-    // passes through; the loader says why at the same start-up.
-    if (!target.foreign_link.empty()) return;
-    remove_abandoned_temporary_files(os_path(folder.view()), std::filesystem::path(TEMPORARY_PREFIX),
-                                     is_any_temporary_name);
-    // Beside the file the save's links lead to, when they lead to one.
-    if (target.error_code == 0 && !target.not_regular && target.path != path.view()) {
-        std::filesystem::path prefix = os_path(target.path).filename();
-        prefix += ".";
-        remove_abandoned_temporary_files(os_path(folder_of(target.path)), prefix, is_unique_temporary_name);
-    }
-}
-
 constexpr std::string_view READ_ONLY = "the save file is read-only";
 
-Save_Failure read_only_failure(const std::string& file) {
-    return {tprint("could not replace \"%\": %", file, READ_ONLY), READ_ONLY, file};
-}
-
-// Why the save file could not be replaced, in words of the game rather than the system's.
-Save_Failure replace_failure(const std::string& file, std::error_code error) {
-    if (os_is_read_only(file.c_str())) return read_only_failure(file);
-    if (error == std::errc::is_a_directory) {
+// The failure of a replacement of the save file at `path`, in words of the game rather than the
+// system's.
+Save_Failure save_failure(String path, const Os_Replacement& replaced) {
+    if (replaced.fault == Os_Replace_Fault::NONE) return {};
+    const Os_Link_Target& link = replaced.link;
+    const std::string& file = link.path;  // where the links lead
+    const std::string message = replaced.error.message();
+    switch (replaced.fault) {
+        case Os_Replace_Fault::FOREIGN_LINK:
+            return {tprint("could not save: %", foreign_link_text(link)), foreign_link_words(link), link.foreign_link};
+        case Os_Replace_Fault::LINK_TO_NOTHING:
+            return {tprint("could not save through the link \"%\": \"%\" does not exist", path, file),
+                    "the save file is a link to a file that does not exist", file};
+        case Os_Replace_Fault::LINK_UNFOLLOWED:
+            return {tprint("could not follow the link \"%\": %", path, message),
+                    tprint("its link could not be followed (%)", message), std::string(path.view())};
+        case Os_Replace_Fault::LINK_TO_NO_FILE:
+            return {tprint("could not save through the link \"%\": \"%\" is %, not a regular file", path, file,
+                           link.not_regular),
+                    tprint("the save file is a link to %, not to a file", link.not_regular), file};
+        case Os_Replace_Fault::READ_ONLY:
+            return {tprint("could not replace \"%\": %", file, READ_ONLY), READ_ONLY, file};
+        case Os_Replace_Fault::NOT_CREATED:
+            if (replaced.error == std::errc::file_exists) {
+                return {tprint("could not create a temporary file beside \"%\": every name tried was taken", file),
+                        "no name was free for a temporary file beside the save file", file};
+            }
+            return {tprint("could not create \"%\": %", replaced.temporary, message),
+                    tprint("a temporary file could not be made beside the save file (%)", message), file};
+        case Os_Replace_Fault::NOT_WRITTEN:
+            return {tprint("could not write \"%\": %", replaced.temporary, message),
+                    tprint("the save could not be written beside the save file (%)", message), file};
+        case Os_Replace_Fault::NONE:
+        case Os_Replace_Fault::NOT_RENAMED:
+            break;
+    }
+    if (replaced.error == std::errc::no_such_file_or_directory) {
+        return {tprint("could not rename \"%\" over the save: it has vanished", replaced.temporary),
+                "the new save vanished before it could replace the save file", file};
+    }
+    if (replaced.error == std::errc::is_a_directory) {
         return {tprint("could not replace \"%\": it is a folder, not a file", file), "the save file is a folder, not a file",
                 file};
     }
-    if (error == std::errc::device_or_resource_busy) {
+    if (replaced.error == std::errc::device_or_resource_busy) {
         return {tprint("could not replace \"%\": another program holds it open", file),
                 "another program holds the save file open", file};
     }
-    return {tprint("could not replace \"%\": %", file, error.message()),
-            tprint("the save file could not be replaced (%)", error.message()), file};
-}
-
-// Writes the whole text to a temporary file beside the save file, pushes it to the disk and
-// renames it over the save file, so that it holds one whole save at any time: when the game
-// dies, the disk fills or the power fails mid-write, and when other instances save at the same
-// moment, whatever their process ids. A second hard link to the save keeps the save before:
-// no atomic replacement reaches it. Returns no failure on success, else why it failed.
-Save_Failure replace_file_text(String path, String text) {
-    std::string file;
-    if (Save_Failure refused = follow_save_links(path, &file); refused.line.count > 0) return refused;
-    // The rename would replace it on POSIX, and under Wine: the player meant to keep it.
-    if (os_is_read_only(file.c_str())) return read_only_failure(file);
-    // Beside the file the links name, so that the rename stays on its file system.
-    Os_Unique_File temporary = os_create_unique_file(file + ".", std::string(TEMPORARY_SUFFIX), file.c_str());
-    if (!temporary.file) {
-        if (temporary.error == std::errc::file_exists) {
-            return {tprint("could not create a temporary file beside \"%\": every name tried was taken", file),
-                    "no name was free for a temporary file beside the save file", file};
-        }
-        return {tprint("could not create \"%\": %", temporary.path, temporary.error.message()),
-                tprint("a temporary file could not be made beside the save file (%)", temporary.error.message()), file};
-    }
-    // The save's own group and bits, before the first byte.
-    os_take_permissions_of(&temporary, file.c_str());
-    size_t size = size_t(text.count);
-    int code = std::fwrite(text.data, 1, size, temporary.file) == size ? 0 : errno;
-    int flush_code = os_flush_file_to_disk(temporary.file);
-    if (code == 0) code = flush_code;
-    if (code != 0) {
-        Save_Failure failure{tprint("could not write \"%\": %", temporary.path, error_text(code)),
-                             tprint("the save could not be written beside the save file (%)", error_text(code)), file};
-        os_discard_unique_file(&temporary);
-        return failure;
-    }
-    if (std::error_code error = os_commit_unique_file(&temporary, file.c_str())) {
-        // Where locks are not shared, another instance's start-up can take it for a leftover.
-        if (error == std::errc::no_such_file_or_directory) {
-            return {tprint("could not rename \"%\" over the save: it has vanished", temporary.path),
-                    "the new save vanished before it could replace the save file", file};
-        }
-        return replace_failure(file, error);
-    }
-    // Makes the rename itself durable. Should this fail, a power cut can at worst bring back
-    // the previous save, which is whole too.
-    os_flush_folder_to_disk(folder_of(file).c_str());  // where the links lead
-    return {};
+    return {tprint("could not replace \"%\": %", file, message),
+            tprint("the save file could not be replaced (%)", message), file};
 }
 
 enum class Save_Outcome { WRITTEN, SUPERSEDED, FAILED };
@@ -224,7 +114,7 @@ Save_Outcome write_save_file(String path, String text, int64_t sequence, Save_Fa
     std::lock_guard lock(save_file_lock);
     // Two saves may run at once; the later key press must win whichever finishes last.
     if (sequence < written_sequence) return Save_Outcome::SUPERSEDED;
-    *failure = replace_file_text(path, text);
+    *failure = save_failure(path, os_replace_file(std::string(path.view()), text.view()));
     if (failure->line.count > 0) return Save_Outcome::FAILED;
     written_sequence = sequence;
     return Save_Outcome::WRITTEN;
@@ -263,6 +153,13 @@ String refused_value(const Game_State& state) {
     return {};
 }
 
+// The save's JSON, as the file holds it and as the checksum reads the state: written any other
+// way for one of them, every save would read as tampered.
+template <typename T>
+String save_json_text(const T& value) {
+    return json_write_string(value, "\t", member_has_ignore_note, rename_by_note, SAVE_JSON_FLAGS);
+}
+
 void free_loaded_state(Game_State* state) {
     free_string(&state->saved_at);
     free_string(&state->time.month);
@@ -271,7 +168,7 @@ void free_loaded_state(Game_State* state) {
 }  // namespace
 
 uint32_t get_state_checksum(const Game_State* state) {
-    String text = json_write_string(*state, "\t", member_has_ignore_note, rename_by_note, SAVE_JSON_FLAGS);
+    String text = save_json_text(*state);
     uint32_t words[8];
     sha256_variant_words(reinterpret_cast<const unsigned char*>(text.data), int32_t(text.count), words);
     free_string(&text);
@@ -294,7 +191,8 @@ void init_save_system() {
     std::lock_guard lock(save_system_lock);
     quol_assert(save_system_state != Save_System_State::RUNNING && save_group.worker_count == 0,
                 "init_save_system called while the save workers run: shut them down first");
-    if (saving_enabled()) remove_leftover_temporary_files(game_dir);
+    // Temporary files whose writer died mid-save (killed, power cut) would pile up for good.
+    if (saving_enabled()) os_remove_leftovers(std::string(game_dir.view()), std::string(SAVE_FILE_NAME));
     init(&save_group, SAVE_WORKER_COUNT, save_group_proc, true, SAVE_WORKER_TEMPORARY_STORAGE);
     start(&save_group);
     save_system_state = Save_System_State::RUNNING;
@@ -339,7 +237,7 @@ void queue_save(bool is_night, int64_t hours, int64_t minutes, int64_t day_count
 Thread_Continue_Status save_group_proc(Thread_Group*, Thread* thread, void* work) {
     auto* request = static_cast<Save_Request*>(work);
     Game_Save save = make_game_save(request, get_date_time());
-    String text = json_write_string(save, "\t", member_has_ignore_note, rename_by_note, SAVE_JSON_FLAGS);
+    String text = save_json_text(save);
 
     String path = save_file_path(request->game_dir);
     Save_Failure failure;

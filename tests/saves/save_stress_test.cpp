@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "json/typed.h"
+#include "os_internal.h"
 #include "save_test_support.h"
 
 namespace {

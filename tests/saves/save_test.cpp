@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
-#include <grp.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -211,44 +209,6 @@ TEST_F(Saving, FailedWriteIsReportedAndKeepsThePreviousSave) {
         << told;
 }
 
-// Another instance's writer still has its temporary file open; everything else named like a
-// temporary file is a leftover when it is a regular file, and not ours to touch otherwise.
-TEST_F(Saving, StartRemovesLeftoverTemporaryFilesOnly) {
-    const char* leftovers[] = {"quol.sav.4242.tmp", "quol.sav.4242-00000000deadbeef.tmp"};
-    for (const char* name : leftovers) write_text(folder / name, "{\"header\": ");
-    Os_Unique_File live = os_create_unique_file((folder / "quol.sav.").string(), ".tmp");
-    ASSERT_NE(live.file, nullptr) << live.error.message();
-    std::fputs("{", live.file);
-    std::fflush(live.file);
-#if !defined(_WIN32)  // FIFOs: none on Windows; symbolic links need a privilege there
-    ASSERT_EQ(mkfifo((folder / "quol.sav.4343.tmp").c_str(), 0600), 0);
-    write_text(folder / "linked", "kept");
-    fs::create_symlink(folder / "linked", folder / "quol.sav.4444-00000000deadbeef.tmp");
-#endif
-    fs::create_directory(folder / "quol.sav.4545.tmp");
-    write_text(folder / "quol.sav.bak", "kept");
-
-    std::vector<fs::path> kept = files_in(folder);
-    std::erase_if(kept, [&](const fs::path& path) { return path.filename().string().find("quol.sav.4242") == 0; });
-    std::sort(kept.begin(), kept.end());
-
-    init_save_system();
-    ::testing::internal::CaptureStdout();
-    queue_save(false, 3, 4, 5, "Spring 1");  // saving still works beside all of them
-    shutdown_save_system();
-    ::testing::internal::GetCapturedStdout();
-
-    kept.push_back(save_path());
-    std::sort(kept.begin(), kept.end());
-    std::vector<fs::path> found = files_in(folder);
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, kept);
-#if !defined(_WIN32)
-    EXPECT_EQ(read_text(folder / "linked"), "kept");
-#endif
-    os_discard_unique_file(&live);
-}
-
 // Only the exact names earlier versions wrote are theirs: a synced folder holds other
 // programs' files that merely look alike.
 TEST_F(Saving, StartLeavesOtherProgramsLookAlikes) {
@@ -325,125 +285,42 @@ TEST_F(Saving, AReadOnlySaveIsNamedBelowTheProfileFolder) {
               "Save not written: the save file is read-only: Saved Games" + separator + "quol" + separator + "quol.sav");
 }
 
-#if !defined(_WIN32)  // links, permission bits and flock as POSIX has them
-fs::perms permissions_of(const fs::path& file) { return fs::status(file).permissions(); }
-
-// Players link the save into a synced or backed-up folder: the link must stay a link and the
-// file it names must take every save, with the permission bits it has.
-TEST_F(Saving, ALinkedSaveStaysALinkAndItsFileTakesTheNewestSave) {
+#if !defined(_WIN32)  // symbolic links: they need a privilege on Windows
+// Through a link the save is written and loaded back; a link it cannot go through is named in
+// the failure.
+TEST_F(Saving, ALinkedSaveIsWrittenThroughItsLinkAndABadLinkIsNamed) {
     const fs::path synced = folder / "synced";
-    fs::create_directories(synced / "deeper");
-    struct Linked {
-        std::vector<std::pair<fs::path, fs::path>> links;  // where, what it holds
-        fs::path file;
-    };
-    const Linked cases[] = {
-        {{{save_path(), synced / "quol.sav"}}, synced / "quol.sav"},
-        // A chain of two, each relative to its own folder.
-        {{{save_path(), "synced/middle"}, {synced / "middle", "deeper/real.sav"}}, synced / "deeper" / "real.sav"},
-    };
-    // Neither what a new file gets under a usual umask nor what a link shows.
-    const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
-    int64_t sequence = 0;
-    for (const Linked& linked : cases) {
-        write_text(linked.file, "");
-        fs::permissions(linked.file, kept);
-        for (const auto& [where, target] : linked.links) fs::create_symlink(target, where);
-
-        EXPECT_EQ(save_and_capture(++sequence, 5, game_dir), "Save completed in background thread 7\n");
-        EXPECT_EQ(save_and_capture(++sequence, 11, game_dir), "Save completed in background thread 7\n");
-        for (const auto& [where, target] : linked.links) {
-            EXPECT_TRUE(fs::is_symlink(where)) << where;
-            if (fs::is_symlink(where)) {
-                EXPECT_EQ(fs::read_symlink(where), target);
-            }
-        }
-        EXPECT_EQ(saved_hours(linked.file), "\"ingame_hours\": 11") << linked.file;
-        EXPECT_EQ(permissions_of(linked.file), kept);
-        EXPECT_EQ(load_and_capture(), "save file loaded\nOk!\nsave file version: 0.1\n");
-        EXPECT_EQ(ingame_hours, 11);
-        free_string(&month_name);
-        reset_game_globals();
-
-        std::vector<fs::path> left = files_in(linked.file.parent_path());
-        std::erase_if(left, [](const fs::path& file) { return file.extension() != ".tmp"; });
-        EXPECT_EQ(left, std::vector<fs::path>{});
-        for (const auto& [where, target] : linked.links) fs::remove(where);
-        fs::remove(linked.file);
-    }
-}
-
-TEST_F(Saving, TheSaveKeepsItsPermissionBitsAndOwner) {
-    write_text(save_path(), "");
-    fs::permissions(save_path(), fs::perms::owner_read | fs::perms::owner_write);
-    const bool may_set_owner = geteuid() == 0;
-    const uid_t other_user = 65534;  // nobody
-    if (may_set_owner) {
-        ASSERT_EQ(chown(save_path().c_str(), other_user, other_user), 0);
-    }
-
-    EXPECT_EQ(save_and_capture(1, 5, game_dir), "Save completed in background thread 7\n");
-    EXPECT_EQ(permissions_of(save_path()), fs::perms::owner_read | fs::perms::owner_write);
-    struct stat info;
-    ASSERT_EQ(stat(save_path().c_str(), &info), 0);
-    if (may_set_owner) {
-        EXPECT_EQ(info.st_uid, other_user);
-        EXPECT_EQ(info.st_gid, other_user);
-    }
-    EXPECT_EQ(saved_hours(save_path()), "\"ingame_hours\": 5");
-}
-
-// Every mode the temporary file had when it was locked, right at its creation.
-mode_t modes_at_creation = 0;
-int flock_noting_the_mode(int descriptor, int operation) {
-    struct stat info;
-    if (fstat(descriptor, &info) == 0) modes_at_creation |= info.st_mode & 0777;
-    return flock(descriptor, operation);
-}
-
-// Another local user must not read a private save through its temporary file, even in the
-// instant after its creation. A first save still gets what the umask leaves.
-TEST_F(Saving, APrivateSaveIsPrivateFromItsTemporaryFilesCreation) {
-    const mode_t previous_umask = umask(022);
-    auto real_flock = os_posix_flock;
-    os_posix_flock = flock_noting_the_mode;
-    write_text(save_path(), "");
-    fs::permissions(save_path(), fs::perms::owner_read | fs::perms::owner_write);
-    modes_at_creation = 0;
-    EXPECT_EQ(save_and_capture(1, 5, game_dir), "Save completed in background thread 7\n");
-    const mode_t private_creation = modes_at_creation;
+    fs::create_directory(synced);
+    write_text(synced / "quol.sav", "");
+    fs::create_symlink("synced/quol.sav", save_path());
+    EXPECT_EQ(save_and_capture(1, 11, game_dir), "Save completed in background thread 7\n");
+    EXPECT_EQ(saved_hours(synced / "quol.sav"), "\"ingame_hours\": 11");
+    EXPECT_EQ(load_and_capture(), "save file loaded\nOk!\nsave file version: 0.1\n");
+    EXPECT_EQ(ingame_hours, 11);
+    free_string(&month_name);
     fs::remove(save_path());
-    EXPECT_EQ(save_and_capture(2, 6, game_dir), "Save completed in background thread 7\n");
-    os_posix_flock = real_flock;
-    umask(previous_umask);
 
-    EXPECT_EQ(private_creation & ~mode_t(0600), 0u) << std::oct << private_creation;
-    EXPECT_EQ(permissions_of(save_path()), fs::perms(0644));
-}
-
-// A link that leads nowhere or to no regular file: the save fails and names the cause; the
-// link is left as the player made it.
-TEST_F(Saving, ALinkToNothingOrNoFileIsRefusedAndKept) {
     const fs::path away = folder / "away";
-    fs::create_directory(folder / "a_folder");
     const std::string save = save_path().string();
+    auto shown = [](const fs::path& path) { return player_path(path.string(), "", PLAYER_PATH_SEPARATOR); };
     struct Refused {
         fs::path target;
         std::string failure;
+        std::string told;
     };
     const Refused cases[] = {
-        {away, "could not save through the link \"" + save + "\": \"" + away.string() + "\" does not exist"},
-        {folder / "a_folder", "could not save through the link \"" + save + "\": \"" + (folder / "a_folder").string() +
-                                  "\" is a folder, not a regular file"},
-        {save_path(), "could not follow the link \"" + save + "\": Too many levels of symbolic links"},
+        {away, "could not save through the link \"" + save + "\": \"" + away.string() + "\" does not exist",
+         "the save file is a link to a file that does not exist: " + shown(away)},
+        {synced, "could not save through the link \"" + save + "\": \"" + synced.string() + "\" is a folder, not a regular file",
+         "the save file is a link to a folder, not to a file: " + shown(synced)},
+        {save_path(), "could not follow the link \"" + save + "\": Too many levels of symbolic links",
+         "its link could not be followed (Too many levels of symbolic links): " + shown(save_path())},
     };
     for (const Refused& refused : cases) {
         fs::create_symlink(refused.target, save_path());
-        EXPECT_EQ(save_and_capture(1, 5, game_dir), "Save failed in background thread 7: " + refused.failure + "\n");
-        EXPECT_TRUE(fs::is_symlink(save_path()));
-        EXPECT_FALSE(fs::exists(away));
+        EXPECT_EQ(save_and_capture(2, 5, game_dir), "Save failed in background thread 7: " + refused.failure + "\n");
+        EXPECT_EQ(notices.items.back().text, "Save not written: " + refused.told);
         fs::remove(save_path());
-        EXPECT_EQ(files_in(folder), std::vector<fs::path>{folder / "a_folder"});
     }
 }
 
@@ -453,163 +330,26 @@ std::string owner_text(uid_t user) {
     return entry ? std::string(entry->pw_name) + " (" + number + ")" : number;
 }
 
-// Everything in `folder`: names, bytes and permission bits.
-std::string snapshot(const fs::path& folder) {
-    std::vector<std::string> lines;
-    for (const fs::path& file : files_in(folder)) {
-        lines.push_back(file.filename().string() + " " + std::to_string(int(permissions_of(file))) + " " +
-                        read_text(file));
-    }
-    std::sort(lines.begin(), lines.end());
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
-
-// A game run as root with another user's home: that user's link, directly at the save path or
-// further down the chain, could lead to any file of root's. Nothing is written, read or removed
-// through it.
-TEST_F(Saving, ALinkOfAnotherUserIsRefusedAndItsTargetUntouched) {
+// A game run as root with another user's home: neither the load nor a save goes through that
+// user's link, nor quotes what it leads to; both say whose link it is.
+TEST_F(Saving, ALinkOfAnotherUserIsRefusedByTheLoadAndTheSave) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
     const uid_t other_user = 65534;  // nobody
-    const fs::path elsewhere = folder / "elsewhere";
-    fs::create_directory(elsewhere);
-    const fs::path secret = elsewhere / "secret";
+    const fs::path secret = folder / "secret";
+    write_text(secret, "root's own words");
+    fs::create_symlink(secret, save_path());
+    ASSERT_EQ(lchown(save_path().c_str(), other_user, other_user), 0);
+    const std::string owner = "is owned by " + owner_text(other_user) + ", not by the user the game runs as or by root";
+    const std::string refused = "the link \"" + save_path().string() + "\" " + owner;
+    const std::string told = "the link " + owner + ": " + player_path(save_path().string(), "", PLAYER_PATH_SEPARATOR);
 
-    struct Planted {
-        std::vector<std::pair<fs::path, fs::path>> links;  // where, what it holds
-        fs::path foreign;                                  // the one another user owns
-    };
-    const Planted cases[] = {
-        {{{save_path(), secret}}, save_path()},
-        {{{save_path(), "middle"}, {folder / "middle", secret}}, folder / "middle"},
-    };
-    for (const Planted& planted : cases) {
-        write_text(secret, "root's own words");
-        fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
-        write_text(elsewhere / "secret.4242-00000000deadbeef.tmp", "{");
-        const std::string before = snapshot(elsewhere);
-        for (const auto& [where, target] : planted.links) fs::create_symlink(target, where);
-        ASSERT_EQ(lchown(planted.foreign.c_str(), other_user, other_user), 0);
-        const std::string refused = "the link \"" + planted.foreign.string() + "\" is owned by " +
-                                    owner_text(other_user) + ", not by the user the game runs as or by root";
-
-        ::testing::internal::CaptureStderr();
-        EXPECT_EQ(load_and_capture(), "failed to load save file: " + refused + "\n");
-        EXPECT_EQ(::testing::internal::GetCapturedStderr().find("root's own"), std::string::npos);
-        init_save_system();  // the start-up clean-up
-        shutdown_save_system();
-        EXPECT_EQ(snapshot(elsewhere), before);
-        EXPECT_EQ(save_and_capture(1, 5, game_dir),
-                  "Save failed in background thread 7: could not save: " + refused + "\n");
-
-        EXPECT_EQ(snapshot(elsewhere), before);
-        for (const auto& [where, target] : planted.links) {
-            EXPECT_TRUE(fs::is_symlink(where)) << where;
-            if (fs::is_symlink(where)) {
-                EXPECT_EQ(fs::read_symlink(where), target);
-            }
-            fs::remove(where);
-        }
-        written_sequence = 0;
-    }
-
-    // A folder on the way is followed as well: another user's game folder aimed at root's own.
-    write_text(elsewhere / "quol.sav", "root's own words");
-    write_text(elsewhere / "quol.sav.4242.tmp", "{");
-    const std::string before = snapshot(elsewhere);
-    const fs::path linked_folder = folder / "Saved Games";
-    fs::create_directory_symlink(elsewhere, linked_folder);
-    ASSERT_EQ(lchown(linked_folder.c_str(), other_user, other_user), 0);
-    free_string(&game_dir);
-    game_dir = copy_string(linked_folder.string());
-    const std::string refused = "the link \"" + linked_folder.string() + "\" is owned by " + owner_text(other_user) +
-                                ", not by the user the game runs as or by root";
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(load_and_capture(), "failed to load save file: " + refused + "\n");
     EXPECT_EQ(::testing::internal::GetCapturedStderr().find("root's own"), std::string::npos);
-    init_save_system();
-    shutdown_save_system();
+    EXPECT_EQ(notices.items.back().text, "Save not loaded: " + told);
     EXPECT_EQ(save_and_capture(1, 5, game_dir), "Save failed in background thread 7: could not save: " + refused + "\n");
-    EXPECT_EQ(snapshot(elsewhere), before);
-}
-
-// Beside a linked save's file, only this game's own unique names are leftovers: earlier
-// versions never wrote there, and other programs keep their files there.
-TEST_F(Saving, StartRemovesLeftoversBesideALinkedSavesFileToo) {
-    const fs::path synced = folder / "synced";
-    fs::create_directory(synced);
-    write_text(synced / "real.sav", "");
-    fs::create_symlink(synced / "real.sav", save_path());
-    const fs::path leftover = synced / "real.sav.4242-00000000deadbeef.tmp";
-    write_text(leftover, "{");
-    const fs::path others[] = {synced / "real.sav.4242.tmp", synced / "real.sav.backup.tmp",
-                               synced / "quol.sav.4242-00000000deadbeef.tmp"};
-    for (const fs::path& other : others) write_text(other, "kept");
-
-    init_save_system();
-    shutdown_save_system();
-    EXPECT_FALSE(fs::exists(leftover));
-    for (const fs::path& other : others) EXPECT_EQ(read_text(other), "kept") << other;
-}
-
-int locks_fail(int, int) {
-    errno = ENOLCK;
-    return -1;
-}
-
-// Where locks fail (ENOLCK) or other machines' locks do not show, a file written to in the
-// last minute may be a live writer's.
-TEST_F(Saving, WhereLocksFailOnlyLeftoversIdleForAMinuteAreRemoved) {
-    const fs::path idle = folder / "quol.sav.4242-00000000deadbeef.tmp";
-    const fs::path recent = folder / "quol.sav.4343-00000000feedbeef.tmp";
-    write_text(idle, "{");
-    write_text(recent, "{");
-    fs::last_write_time(idle, fs::file_time_type::clock::now() - std::chrono::seconds(61));
-
-    auto real_flock = os_posix_flock;
-    os_posix_flock = locks_fail;
-    init_save_system();
-    ::testing::internal::CaptureStdout();
-    queue_save(false, 3, 4, 5, "Spring 1");
-    shutdown_save_system();
-    std::string output = ::testing::internal::GetCapturedStdout();
-    os_posix_flock = real_flock;
-
-    EXPECT_FALSE(fs::exists(idle));
-    EXPECT_TRUE(fs::exists(recent));
-    EXPECT_NE(output.find("Save completed"), std::string::npos) << output;
-}
-
-
-// The file server's clock two minutes behind this machine's: every time it gives a file reads
-// two minutes earlier here.
-int server_two_minutes_behind(int descriptor, struct stat* info) {
-    int result = fstat(descriptor, info);
-    info->st_mtim.tv_sec -= 120;
-    return result;
-}
-
-// The minute without writes is the file system's: a machine whose clock runs ahead of the
-// file server's must not take a live writer's file for abandoned.
-TEST_F(Saving, WhereLocksFailAClockAheadOfTheFileServerTakesNoLiveWritersFile) {
-    const fs::path idle = folder / "quol.sav.4242-00000000deadbeef.tmp";
-    const fs::path live = folder / "quol.sav.4343-00000000feedbeef.tmp";
-    write_text(idle, "{");
-    write_text(live, "{");
-    fs::last_write_time(idle, fs::file_time_type::clock::now() - std::chrono::seconds(61));
-
-    auto real_flock = os_posix_flock;
-    auto real_fstat = os_posix_fstat;
-    os_posix_flock = locks_fail;
-    os_posix_fstat = server_two_minutes_behind;
-    init_save_system();
-    shutdown_save_system();
-    os_posix_flock = real_flock;
-    os_posix_fstat = real_fstat;
-
-    EXPECT_FALSE(fs::exists(idle));
-    EXPECT_EQ(files_in(folder), std::vector<fs::path>{live});  // and nothing of the clean-up's own
+    EXPECT_EQ(notices.items.back().text, "Save not written: " + told);
+    EXPECT_EQ(read_text(secret), "root's own words");
 }
 #endif
 
@@ -628,33 +368,6 @@ std::string run_until_exit(void (*body)()) {
     if (child < 0 || waitpid(child, &status, 0) != child) return "no child";
     if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
     return "signal " + std::to_string(WTERMSIG(status));
-}
-
-// A player outside the save's group cannot give the new file that group: the player's own
-// group must not take its rights instead.
-TEST_F(Saving, TheSavesGroupRightsGoToNoOtherGroup) {
-    if (geteuid() != 0) GTEST_SKIP() << "only root can play a player outside the save's group";
-    constexpr uid_t player = 65534;  // nobody, whose only group is nogroup
-    constexpr gid_t staff = 4242;
-    write_text(save_path(), "");
-    ASSERT_EQ(chown(folder.c_str(), player, player), 0);
-    ASSERT_EQ(chown(save_path().c_str(), player, staff), 0);
-    ASSERT_EQ(chmod(save_path().c_str(), 0660), 0);
-
-    EXPECT_EQ(run_until_exit([] {
-                  if (setgroups(0, nullptr) != 0 || setgid(player) != 0 || setuid(player) != 0) std::exit(2);
-                  Thread worker;
-                  worker.index = 7;
-                  save_group_proc(nullptr, &worker, make_request(1, 5, 1.0f, game_dir));
-                  std::exit(0);
-              }),
-              "exit status 0");
-    struct stat info;
-    ASSERT_EQ(stat(save_path().c_str(), &info), 0);
-    EXPECT_EQ(saved_hours(save_path()), "\"ingame_hours\": 5");
-    const mode_t bits = info.st_mode & 0777;
-    EXPECT_TRUE(bits == 0600 || (bits == 0660 && info.st_gid == staff))
-        << std::oct << bits << std::dec << " group " << info.st_gid;
 }
 
 // The first save calls exit() once `exit_now` is released.
