@@ -18,7 +18,6 @@
 
 #include "portable_semaphore.h"
 #include "json/typed.h"
-#include "os_internal.h"
 #include "save_test_support.h"
 
 namespace {
