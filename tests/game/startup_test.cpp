@@ -18,12 +18,9 @@
 #include "os.h"
 #include "portable_test_support.h"
 #include "random.h"
+#include "scene_management/scene_manager.h"
 #include "seed.h"
 #include "textures.h"
-
-extern bool skip_splash;
-extern bool debug_mode;
-extern char* steam_appid_text;
 
 static void apply(std::initializer_list<String> arguments) {
     apply_cli_arguments({int64_t(arguments.size()), arguments.begin()});
