@@ -21,11 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Push_Allocator use(&per_input);
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    Generic_Value_Result read = parse_value(text);
+    Generic_Value_Result read = parse_generic_value(text);
     if (read.ok) {
         for (std::string_view indent : {"\t", ""}) {
             std::string first = write(read.value, indent);
-            Generic_Value_Result again = parse_value(first);
+            Generic_Value_Result again = parse_generic_value(first);
             if (!again.ok) abort();
             require_same_text(first, write(again.value, indent));
         }

@@ -4,9 +4,7 @@
 #include <vector>
 
 #include "os.h"
-
-extern bool skip_splash;
-extern bool debug_mode;
+#include "scene_management/scene_manager.h"
 
 void apply_cli_arguments(Array_View<const String> arguments) {
     for (String argument : arguments) {

@@ -50,6 +50,30 @@
 
 namespace {
 
+// One read: what it reports names `path`, and its first error is kept for its Dix_Read.
+struct Dix_Source {
+    String path;
+    String first_error;  // in the player's words
+};
+
+struct Dix_Value {
+    Any value;
+    bool success = false;
+};
+
+bool parse_object_body(Dix_Source* source, stb_lexer* lexer, Table* table, int64_t depth = 0);
+Dix_Value parse_value(Dix_Source* source, stb_lexer* lexer, int64_t depth = 0);
+bool expect_tokens(Dix_Source* source, stb_lexer* lexer, int64_t expected);
+
+// Prints the report "path:line:column", then `message`, on standard output, and keeps `words`,
+// at the token read last, as the read's error.
+void print_dix_report(Dix_Source* source, stb_lexer* lexer, String message, String words);
+
+template <typename... Args>
+void report_error(Dix_Source* source, stb_lexer* lexer, String words, std::string_view format, const Args&... args) {
+    print_dix_report(source, lexer, tprint(format, args...), words);
+}
+
 // The lexer peeks a byte or two past a token, hands numbers to strtol/strtod and runs a string
 // literal on to its closing quote, all without looking at the end of the text. It therefore
 // reads a private copy followed by these bytes: two quotes end any open string (one may be
@@ -143,8 +167,8 @@ String expected_words(int64_t expected) {
     return tprint("'%'", std::string_view(&token, 1));
 }
 
-}  // namespace
-
+// What the token read last is, as the player wrote it: "';'", "'dash_speed'", "the end of the
+// file", "a NUL byte".
 String dix_token_words(const stb_lexer* lexer) {
     switch (lexer->token) {
         case CLEX_eof: return "the end of the file";
@@ -234,6 +258,8 @@ bool parse_object_body(Dix_Source* source, stb_lexer* lexer, Table* table, int64
         table->entries.emplace(name.view(), value.value);
     }
 }
+
+}  // namespace
 
 Dix_Read parse_dix_text(String path, String text) {
     size_t count = size_t(text.count);

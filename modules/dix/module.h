@@ -9,8 +9,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include <stb_c_lexer.h>
-
 #include "runtime.h"
 
 // An object of the tree. Keys are views of heap copies of the field names; the table owns them.
@@ -62,33 +60,6 @@ Dix_Read load_dix_from_file(String path);
 // Parses text already in memory; `path` only names it in the reports. The text needs no
 // terminating zero and is never read past its count.
 Dix_Read parse_dix_text(String path, String text);
-
-// One read: what it reports names `path`, and its first error is kept for its Dix_Read.
-struct Dix_Source {
-    String path;
-    String first_error;  // in the player's words
-};
-
-bool parse_object_body(Dix_Source* source, stb_lexer* lexer, Table* table, int64_t depth = 0);
-struct Dix_Value {
-    Any value;
-    bool success = false;
-};
-Dix_Value parse_value(Dix_Source* source, stb_lexer* lexer, int64_t depth = 0);
-bool expect_tokens(Dix_Source* source, stb_lexer* lexer, int64_t expected);
-
-// Prints the report "path:line:column", then `message`, on standard output, and keeps `words`,
-// at the token read last, as the read's error.
-void print_dix_report(Dix_Source* source, stb_lexer* lexer, String message, String words);
-
-template <typename... Args>
-void report_error(Dix_Source* source, stb_lexer* lexer, String words, std::string_view format, const Args&... args) {
-    print_dix_report(source, lexer, tprint(format, args...), words);
-}
-
-// What the token read last is, as the player wrote it: "';'", "'dash_speed'", "the end of the
-// file", "a NUL byte".
-String dix_token_words(const stb_lexer* lexer);
 
 enum Dix_Lookup_Code : int64_t {
     DIX_FOUND = 0,

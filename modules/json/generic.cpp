@@ -60,7 +60,7 @@ void release_value(JSON_Value* value) {
 // ---------------------------------------------------------------------------------------------
 // Reading.
 
-Generic_Value_Result parse_value(std::string_view text, int64_t depth) {
+Generic_Value_Result parse_generic_value(std::string_view text, int64_t depth) {
     JSON_Value result;
     std::memset(static_cast<void*>(&result), 0, sizeof result);
     text = skip_whitespace(text);
@@ -87,13 +87,13 @@ Generic_Value_Result parse_value(std::string_view text, int64_t depth) {
         }
         case '[': {
             result.type = JSON_Type::ARRAY;
-            Generic_Array_Result array = parse_array(text, depth);
+            Generic_Array_Result array = parse_generic_array(text, depth);
             result.array = array.elements;
             return {result, array.remainder, array.ok};
         }
         case '{': {
             auto* record = static_cast<JSON_Object*>(context.allocator->allocate(sizeof(JSON_Object), alignof(JSON_Object)));
-            Generic_Object_Result object = parse_object(text, depth);
+            Generic_Object_Result object = parse_generic_object(text, depth);
             new (record) JSON_Object(object.members);
             return {make_json_object(record), object.remainder, object.ok};
         }
@@ -106,7 +106,7 @@ Generic_Value_Result parse_value(std::string_view text, int64_t depth) {
     }
 }
 
-Generic_Array_Result parse_array(std::string_view text, int64_t depth) {
+Generic_Array_Result parse_generic_array(std::string_view text, int64_t depth) {
     quol_assert(!text.empty() && text[0] == '[', "Invalid array start %", text);
     if (depth >= JSON_MAX_DEPTH) {
         report_nesting_too_deep(text);
@@ -118,7 +118,7 @@ Generic_Array_Result parse_array(std::string_view text, int64_t depth) {
 
     Resizable_Array<JSON_Value> elements;
     for (;;) {
-        Generic_Value_Result element = parse_value(text, depth + 1);
+        Generic_Value_Result element = parse_generic_value(text, depth + 1);
         if (!element.ok) {
             release_value(&element.value);
             return {finish_elements(&elements), element.remainder, false};
@@ -133,7 +133,7 @@ Generic_Array_Result parse_array(std::string_view text, int64_t depth) {
     return {view, text, false};
 }
 
-Generic_Object_Result parse_object(std::string_view text, int64_t depth) {
+Generic_Object_Result parse_generic_object(std::string_view text, int64_t depth) {
     quol_assert(!text.empty() && text[0] == '{', "Invalid object start %", text);
     JSON_Object table;
     if (depth >= JSON_MAX_DEPTH) {
@@ -158,7 +158,7 @@ Generic_Object_Result parse_object(std::string_view text, int64_t depth) {
             free_string(&key.result);
             return {table, text, false};
         }
-        Generic_Value_Result member = parse_value(skip_whitespace(text.substr(1)), depth + 1);
+        Generic_Value_Result member = parse_generic_value(skip_whitespace(text.substr(1)), depth + 1);
         if (!member.ok) {
             free_string(&key.result);
             release_value(&member.value);

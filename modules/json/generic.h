@@ -26,9 +26,9 @@ struct Generic_Object_Result {
     bool ok;
 };
 
-Generic_Value_Result parse_value(std::string_view text, int64_t depth = 0);
-Generic_Array_Result parse_array(std::string_view text, int64_t depth = 0);
-Generic_Object_Result parse_object(std::string_view text, int64_t depth = 0);
+Generic_Value_Result parse_generic_value(std::string_view text, int64_t depth = 0);
+Generic_Array_Result parse_generic_array(std::string_view text, int64_t depth = 0);
+Generic_Object_Result parse_generic_object(std::string_view text, int64_t depth = 0);
 
 // Writes `value` at `depth`; object members go out in byte order of their keys.
 void json_write_json_value(String_Builder* builder, const JSON_Value& value, std::string_view indent_text,

@@ -1,4 +1,5 @@
 #include "typed.h"
+#include "typed_internal.h"
 
 #include <bit>
 #include <cmath>
@@ -98,6 +99,17 @@ Parse_Step wrong_kind(std::string_view text, const Type_Info* description) {
 
 String whole_number_words(const Type_Info_Integer* description);
 
+void json_write_native_members(String_Builder* builder, const void* data,
+                               Array_View<const Type_Info_Struct_Member> members, std::string_view indent_text,
+                               Member_Filter member_filter, Member_Renamer member_renamer, uint64_t flags,
+                               int64_t depth, bool* first);
+
+Parse_Step parse_enum_string(std::string_view text, void* destination, const Type_Info_Enum* description);
+Parse_Step parse_array(std::string_view text, void* destination, const Type_Info_Array* description, bool ignore_unknown,
+                       Member_Renamer member_renamer, uint64_t flags, int64_t depth);
+Parse_Step parse_object(std::string_view text, void* destination, const Type_Info_Struct* description,
+                        bool ignore_unknown, Member_Renamer member_renamer, uint64_t flags, int64_t depth);
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -180,6 +192,8 @@ void json_write_native(String_Builder* builder, const void* data, const Type_Inf
     }
 }
 
+namespace {
+
 void json_write_native_members(String_Builder* builder, const void* data,
                                Array_View<const Type_Info_Struct_Member> members, std::string_view indent_text,
                                Member_Filter member_filter, Member_Renamer member_renamer, uint64_t flags,
@@ -205,6 +219,13 @@ void json_write_native_members(String_Builder* builder, const void* data,
 
 // ---------------------------------------------------------------------------------------------
 // Reading: values.
+
+struct Prepared_Slot {
+    void* value_address;
+    bool ok;
+    bool is_generic;
+    const Type_Info* value_description;
+};
 
 Prepared_Slot prepare_slot(Type_Info_Tag expected, const Type_Info* description, void* destination, std::string_view text) {
     const Type_Info* value_description = description;
@@ -245,8 +266,6 @@ bool store_float_value(const Type_Info* description, void* destination, std::str
     }
     return true;
 }
-
-namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -291,8 +310,8 @@ String whole_number_words(const Type_Info_Integer* description) {
     return tprint("a whole number from 0 to %", bounds.max_positive);
 }
 
-}  // namespace
-
+// One instance for signed types (Integer = int64_t), one for unsigned (uint64_t); the
+// non-template overload picks one by the description.
 template <typename Integer>
 Parse_Step parse_and_write_integer(const Type_Info_Integer* description, void* destination, std::string_view text) {
     constexpr bool is_signed = std::is_signed_v<Integer>;
@@ -331,15 +350,10 @@ Parse_Step parse_and_write_integer(const Type_Info_Integer* description, void* d
     return {text.substr(i), true};
 }
 
-template Parse_Step parse_and_write_integer<int64_t>(const Type_Info_Integer*, void*, std::string_view);
-template Parse_Step parse_and_write_integer<uint64_t>(const Type_Info_Integer*, void*, std::string_view);
-
 Parse_Step parse_and_write_integer(const Type_Info_Integer* description, void* destination, std::string_view text) {
     if (description->is_signed) return parse_and_write_integer<int64_t>(description, destination, text);
     return parse_and_write_integer<uint64_t>(description, destination, text);
 }
-
-namespace {
 
 Parse_Step read_value(std::string_view text, void* destination, const Type_Info* description, bool ignore_unknown,
                       std::string_view field_name, Member_Renamer member_renamer, uint64_t flags, int64_t depth) {
@@ -424,7 +438,7 @@ Parse_Step read_value(std::string_view text, void* destination, const Type_Info*
                 if (!slot.ok) return wrong_kind(text, description);
             }
             if (slot.is_generic) {
-                Generic_Array_Result array = parse_array(text, depth);
+                Generic_Array_Result array = parse_generic_array(text, depth);
                 make_json_array(static_cast<JSON_Value*>(slot.value_address), array.elements);
                 return {array.remainder, array.ok};
             }
@@ -439,7 +453,7 @@ Parse_Step read_value(std::string_view text, void* destination, const Type_Info*
             }
             if (slot.is_generic) {
                 auto* table = static_cast<JSON_Object*>(context.allocator->allocate(sizeof(JSON_Object), alignof(JSON_Object)));
-                Generic_Object_Result object = parse_object(text, depth);
+                Generic_Object_Result object = parse_generic_object(text, depth);
                 new (table) JSON_Object(object.members);
                 make_json_object(static_cast<JSON_Value*>(slot.value_address), table);
                 return {object.remainder, object.ok};
@@ -509,8 +523,6 @@ bool find_enum_member(const Type_Info_Enum* description, std::string_view piece,
     return false;
 }
 
-}  // namespace
-
 Parse_Step parse_enum_string(std::string_view text, void* destination, const Type_Info_Enum* description) {
     String_Result str = parse_string(text);
     if (!str.ok) return {str.remainder, false};
@@ -548,8 +560,6 @@ Parse_Step parse_enum_string(std::string_view text, void* destination, const Typ
 
 // ---------------------------------------------------------------------------------------------
 // Reading: arrays.
-
-namespace {
 
 // The element buffer: the layout of every Resizable_Array.
 struct Element_Buffer {
@@ -589,8 +599,6 @@ Parse_Step read_past_array(std::string_view text, bool ignore_unknown, Member_Re
     }
     return {text.substr(1), true};
 }
-
-}  // namespace
 
 Parse_Step parse_array(std::string_view text, void* destination, const Type_Info_Array* description, bool ignore_unknown,
                        Member_Renamer member_renamer, uint64_t flags, int64_t depth) {
@@ -677,6 +685,11 @@ Parse_Step parse_array(std::string_view text, void* destination, const Type_Info
 // ---------------------------------------------------------------------------------------------
 // Reading: objects.
 
+struct Member_Offset {
+    const Type_Info_Struct_Member* member;
+    int64_t offset_in_bytes;
+};
+
 void fill_member_table(Hash_Table<Member_Offset>* table, const Type_Info_Struct* description, Member_Renamer member_renamer,
                        int64_t base_offset) {
     for (const Type_Info_Struct_Member& member : description->members) {
@@ -693,8 +706,6 @@ void fill_member_table(Hash_Table<Member_Offset>* table, const Type_Info_Struct*
         }
     }
 }
-
-namespace {
 
 Parse_Step read_members(std::string_view text, void* destination, const Type_Info_Struct* description,
                         const Hash_Table<Member_Offset>* table, bool ignore_unknown, Member_Renamer member_renamer,
@@ -749,8 +760,6 @@ Parse_Step read_members(std::string_view text, void* destination, const Type_Inf
     return {text.substr(1), true};
 }
 
-}  // namespace
-
 Parse_Step parse_object(std::string_view text, void* destination, const Type_Info_Struct* description,
                         bool ignore_unknown, Member_Renamer member_renamer, uint64_t flags, int64_t depth) {
     quol_assert(!text.empty() && text[0] == '{', "Invalid object start %", text);
@@ -778,6 +787,7 @@ Parse_Step parse_object(std::string_view text, void* destination, const Type_Inf
 // ---------------------------------------------------------------------------------------------
 // Reading: the first error in a player's words.
 
+// The error of a failed read of `text` whose value's step ended with `step`.
 JSON_Read_Error json_read_error(std::string_view text, const Parse_Step& step) {
     if (skip_whitespace(text).empty()) return {JSON_Error_Kind::EMPTY, {}, "the file is empty"};
     if (step.fault.at) {
@@ -793,8 +803,24 @@ JSON_Read_Error json_read_error(std::string_view text, const Parse_Step& step) {
     return {JSON_Error_Kind::NOT_JSON, at, tprint("the file is not valid JSON at line %, column %", at.line, at.column)};
 }
 
+// The error of a read whose value is followed by `rest`.
 JSON_Read_Error json_trailing_error(std::string_view text, std::string_view rest) {
     Text_Position at = text_position(text, rest.data());
     return {JSON_Error_Kind::NOT_JSON, at,
             tprint("the file is not valid JSON at line %, column % (more follows the end of its value)", at.line, at.column)};
+}
+
+}  // namespace
+
+JSON_Read_Error json_read_text(std::string_view text, void* destination, const Type_Info* description,
+                               bool ignore_unknown, Member_Renamer member_renamer, uint64_t flags) {
+    if (text.empty()) return json_read_error(text, {text, false});
+    Parse_Step step = parse_value(text, destination, description, ignore_unknown, {}, member_renamer, flags);
+    if (!step.ok) return json_read_error(text, step);
+    std::string_view rest = skip_whitespace(step.remainder);
+    if (!rest.empty()) {
+        log_error("Unexpected trailing characters: %", rest);
+        return json_trailing_error(text, rest);
+    }
+    return {};
 }

@@ -16,11 +16,6 @@
 void json_write_native(String_Builder* builder, const void* data, const Type_Info* info, std::string_view indent_text,
                        Member_Filter member_filter, Member_Renamer member_renamer, uint64_t flags, int64_t depth);
 
-void json_write_native_members(String_Builder* builder, const void* data,
-                               Array_View<const Type_Info_Struct_Member> members, std::string_view indent_text,
-                               Member_Filter member_filter, Member_Renamer member_renamer, uint64_t flags,
-                               int64_t depth, bool* first);
-
 template <typename T>
 void json_append_value(String_Builder* builder, T value, std::string_view indent_text, Member_Filter member_filter,
                        Member_Renamer member_renamer, uint64_t flags) {
@@ -42,22 +37,7 @@ String json_write_string(T value, std::string_view indent_text, Member_Filter me
 }
 
 // ---------------------------------------------------------------------------------------------
-// Reading. Each step takes the text at the value and gives back the text after it; the first
-// failure ends the reading, leaving what was stored so far in place.
-
-// What a failed step found where the text is valid JSON but not what the destination holds, in a
-// player's words: "holds an array where an object belongs". Syntax errors leave it empty.
-struct JSON_Fault {
-    const char* at = nullptr;  // where in the text; null when there is no such fault
-    String words;              // in temporary storage
-    bool named = false;        // the words begin with what holds the value ("\"header\" holds ...")
-};
-
-struct Parse_Step {
-    std::string_view remainder;
-    bool ok;
-    JSON_Fault fault = {};
-};
+// Reading. The first failure ends the reading, leaving what was stored so far in place.
 
 enum class JSON_Error_Kind {
     NONE,
@@ -83,65 +63,17 @@ struct Parse_Result {
     JSON_Read_Error error = {};
 };
 
-// The error of a failed read of `text` whose value's step ended with `step`; of a read whose value
-// is followed by `rest`.
-JSON_Read_Error json_read_error(std::string_view text, const Parse_Step& step);
-JSON_Read_Error json_trailing_error(std::string_view text, std::string_view rest);
-
-Parse_Step parse_value(std::string_view text, void* destination, const Type_Info* description, bool ignore_unknown,
-                       std::string_view field_name, Member_Renamer member_renamer, uint64_t flags, int64_t depth = 0);
-
-struct Prepared_Slot {
-    void* value_address;
-    bool ok;
-    bool is_generic;
-    const Type_Info* value_description;
-};
-Prepared_Slot prepare_slot(Type_Info_Tag expected, const Type_Info* description, void* destination, std::string_view text);
-
-bool store_float_value(const Type_Info* description, void* destination, std::string_view text, double value);
-
-// One instance for signed types (Integer = int64_t), one for unsigned (uint64_t); the
-// non-template overload picks one by the description.
-template <typename Integer>
-Parse_Step parse_and_write_integer(const Type_Info_Integer* description, void* destination, std::string_view text);
-Parse_Step parse_and_write_integer(const Type_Info_Integer* description, void* destination, std::string_view text);
-
-Parse_Step parse_enum_string(std::string_view text, void* destination, const Type_Info_Enum* description);
-
-Parse_Step parse_array(std::string_view text, void* destination, const Type_Info_Array* description, bool ignore_unknown,
-                       Member_Renamer member_renamer, uint64_t flags, int64_t depth = 0);
-
-Parse_Step parse_object(std::string_view text, void* destination, const Type_Info_Struct* description,
-                        bool ignore_unknown, Member_Renamer member_renamer, uint64_t flags, int64_t depth = 0);
-
-struct Member_Offset {
-    const Type_Info_Struct_Member* member;
-    int64_t offset_in_bytes;
-};
-void fill_member_table(Hash_Table<Member_Offset>* table, const Type_Info_Struct* description, Member_Renamer member_renamer,
-                       int64_t base_offset);
+// Reads the whole of `text` as one value of `description` into `destination`; the error's kind
+// is NONE when it succeeds.
+JSON_Read_Error json_read_text(std::string_view text, void* destination, const Type_Info* description,
+                               bool ignore_unknown, Member_Renamer member_renamer, uint64_t flags);
 
 template <typename T>
 Parse_Result<T> json_parse_string(std::string_view text, bool ignore_unknown, Member_Renamer member_renamer,
                                   uint64_t flags) {
     Parse_Result<T> parsed{T{}, false};
-    if (text.empty()) {
-        parsed.error = json_read_error(text, {text, false});
-        return parsed;
-    }
-    Parse_Step step = parse_value(text, &parsed.result, type_of<T>(), ignore_unknown, {}, member_renamer, flags);
-    if (!step.ok) {
-        parsed.error = json_read_error(text, step);
-        return parsed;
-    }
-    std::string_view rest = skip_whitespace(step.remainder);
-    if (!rest.empty()) {
-        log_error("Unexpected trailing characters: %", rest);
-        parsed.error = json_trailing_error(text, rest);
-        return parsed;
-    }
-    parsed.success = true;
+    parsed.error = json_read_text(text, &parsed.result, type_of<T>(), ignore_unknown, member_renamer, flags);
+    parsed.success = parsed.error.kind == JSON_Error_Kind::NONE;
     return parsed;
 }
 

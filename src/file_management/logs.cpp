@@ -15,9 +15,7 @@
 #include "file_management/dir_manager.h"
 #include "os.h"
 #include "raylib.h"
-
-// The text of steam_appid.txt, read at start-up; null when it could not be read.
-extern char* steam_appid_text;
+#include "scene_management/scene_manager.h"
 
 String log_path;
 

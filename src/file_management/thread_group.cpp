@@ -1,6 +1,5 @@
 #include "thread_group.h"
 
-#include <algorithm>
 #include <chrono>
 #include <string_view>
 
@@ -10,7 +9,6 @@ namespace {
 
 const auto run_start = std::chrono::steady_clock::now();
 std::atomic<int> next_thread_index{1};
-thread_local Thread* current_worker = nullptr;
 
 // Pool lines go through the logger; formatted on the stack so that adding work costs no
 // temporary storage on the caller's thread.
@@ -55,34 +53,8 @@ bool has_waiting_work(Thread* thread) {
     return !thread->queue.entries.empty();
 }
 
-// Once the exit flag is set, an idle worker stays until every other one is idle too, has ended
-// or is ending inside exit(), so that one ending inside exit() always has a worker to hand its
-// waiting work to. Returns false when work was handed to this one meanwhile.
-bool ready_to_finish(Thread* thread) {
-    Thread_Group* group = thread->group;
-    std::unique_lock lock(group->life_mutex);
-    thread->idle = true;
-    group->life_changed.notify_all();
-    auto others_done = [&] {
-        for (int64_t i = 0; i < group->worker_count; i++) {
-            const Thread& other = group->workers[i];
-            if (&other != thread && !other.idle && !other.finished && !other.shutting_down) return false;
-        }
-        return true;
-    };
-    group->life_changed.wait(lock, [&] { return has_waiting_work(thread) || others_done(); });
-    if (has_waiting_work(thread)) {
-        thread->idle = false;
-        return false;
-    }
-    thread->finished = true;
-    group->life_changed.notify_all();
-    return true;
-}
-
 void thread_group_run(Thread* thread) {
     Thread_Group* group = thread->group;
-    current_worker = thread;
     context.allocator = group->allocator;
     context.logger = group->logger;
     context.logger_data = group->logger_data;
@@ -99,29 +71,9 @@ void thread_group_run(Thread* thread) {
             has_work = take_own_work(thread, &entry, false) || steal_work(thread, &entry);
         }
         // Checked only once the own queue is empty, so work still waiting at shutdown is run.
-        if (group->should_exit.load() && ready_to_finish(thread)) break;
+        if (group->should_exit.load() && !has_waiting_work(thread)) break;
     }
     release_thread_context();
-}
-
-// A worker that ends inside exit() never runs its waiting work: a worker still at work or
-// waiting to finish gets it. Under the group's life_mutex.
-void hand_waiting_work_on(Thread* leaving) {
-    Thread_Group* group = leaving->group;
-    Thread* heir = nullptr;
-    for (int64_t i = 1; i < group->worker_count && !heir; i++) {
-        Thread* candidate = &group->workers[(leaving->worker_number + i) % group->worker_count];
-        if (!candidate->finished && !candidate->shutting_down) heir = candidate;
-    }
-    if (!heir) return;  // every other worker is ending inside exit() too
-    Work_Entry entry;
-    while (pop_front(&leaving->queue, &entry)) {
-        {
-            std::lock_guard lock(heir->queue.mutex);
-            heir->queue.entries.push_back(entry);
-        }
-        heir->queue.available.release();
-    }
 }
 
 }  // namespace
@@ -182,14 +134,7 @@ void drop_waiting_work(Thread_Group* group, bool (*should_drop)(void* work, void
 }
 
 void shutdown(Thread_Group* group) {
-    Thread* self = current_worker && current_worker->group == group ? current_worker : nullptr;
     std::unique_lock lock(group->life_mutex);
-    if (self) {
-        // This thread cannot wait for itself; a shutdown already running must not wait for it either.
-        hand_waiting_work_on(self);
-        self->shutting_down = true;
-        group->life_changed.notify_all();
-    }
     if (group->should_exit || group->worker_count == 0) {
         // Until the group is gone, so that exit() does not destroy it under the other shutdown.
         group->life_changed.wait(lock, [&] { return group->worker_count == 0; });
@@ -198,15 +143,9 @@ void shutdown(Thread_Group* group) {
     group->should_exit = true;
     for (int64_t i = 0; i < group->worker_count; i++) group->workers[i].queue.available.release();
 
-    Thread* workers = group->workers.get();
-    int64_t count = group->worker_count;
-    auto done = [](const Thread& t) { return t.finished || t.shutting_down || !t.handle.joinable(); };
-    group->life_changed.wait(lock, [&] { return std::all_of(workers, workers + count, done); });
     lock.unlock();
-    for (int64_t i = 0; i < count; i++) {
-        if (!workers[i].handle.joinable()) continue;  // never started
-        if (workers[i].finished) workers[i].handle.join();  // its loop is over: returns at once
-        else workers[i].handle.detach();
+    for (int64_t i = 0; i < group->worker_count; i++) {
+        if (group->workers[i].handle.joinable()) group->workers[i].handle.join();  // one never started is not
     }
     lock.lock();
     group->workers.reset();

@@ -43,12 +43,6 @@ struct Thread {
     Thread_Group* group = nullptr;
     std::thread handle;
     Work_Queue queue;
-    // Under the group's life_mutex, once the group shuts down: the thread waits to leave its
-    // loop, has left it for good, or is inside a shutdown of its own group (exit() on a worker)
-    // and is not to be waited for.
-    bool idle = false;
-    bool finished = false;
-    bool shutting_down = false;
 };
 
 struct Thread_Group {
@@ -88,8 +82,7 @@ void add_work(Thread_Group* group, void* work, String logging_name = {});
 void drop_waiting_work(Thread_Group* group, bool (*should_drop)(void* work, void* data), void* data);
 
 // Lets every worker finish what it is running and what still waits in the queues, then ends
-// the threads. Waits without a time limit. Safe from any thread and more than once: a call while
-// another thread shuts the group down waits until that one is done. On a worker of the group
-// (exit() there) it hands that worker's waiting work to another and leaves the calling thread
-// alone, which then never returns to the pool. Nothing may add work once it has begun.
+// the threads. Waits without a time limit. Safe from any thread but the group's own workers, and
+// more than once: a call while another thread shuts the group down waits until that one is done.
+// Nothing may add work once it has begun.
 void shutdown(Thread_Group* group);

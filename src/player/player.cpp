@@ -1,9 +1,9 @@
 #include "player/player.h"
 
+#include "file_management/runtime_config.h"
 #include "hitbox/hitbox.h"
 #include "input/input.h"
-
-extern bool debug_mode;  // the game's debug flag (start-up)
+#include "scene_management/scene_manager.h"
 
 Player player;
 Player_State player_state = WALK;

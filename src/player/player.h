@@ -27,10 +27,6 @@ extern Vector2 player_position;
 extern Vector2 previous_player_position;
 extern Vector2 player_velocity;
 
-// Walk and dash speeds in world units per second, read from the configuration at start-up.
-extern float speed;
-extern float dash_speed;
-
 // One frame of movement on the scaled delta; returns the new player.position.
 Vector2 player_move(float dt);
 // Draws the sprite centred on the player and, in debug mode, its hitbox.

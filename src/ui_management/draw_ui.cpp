@@ -1,8 +1,6 @@
 #include "ui_management/draw_ui.h"
 
-// Set up by the game scene's ready: the text font and the screen point of the date texts.
-extern Font text_font;
-extern Vector2 date_anchor;
+#include "vellmarch.h"
 
 float ingame_minutes = 0.0f;
 int64_t ingame_hours = 0;

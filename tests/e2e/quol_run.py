@@ -14,50 +14,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from harness import Test_Failure, Window_Session  # noqa: E402
+from harness import Screenshot, Test_Failure, Window_Session  # noqa: E402
 
 WIDTH, HEIGHT = 1600, 900
 GAME_FILES = ["assets", "shaders", "data", "icon.png", "version.txt", "steam_appid.txt"]
 
 
 Failure = Test_Failure
-
-
-class Screen:
-    """A capture of the window's area: rows of 32-bit pixels in memory order B, G, R, X."""
-
-    def __init__(self, data, bytes_per_line, width=WIDTH, height=HEIGHT):
-        self.data = data
-        self.stride = bytes_per_line
-        self.width = width
-        self.height = height
-
-    def pixel(self, x, y):
-        i = y * self.stride + x * 4
-        return self.data[i + 2], self.data[i + 1], self.data[i]
-
-    def count(self, x0, y0, x1, y1, test):
-        """Pixels in [x0, x1) x [y0, y1) for which test((r, g, b)) holds."""
-        n = 0
-        d = self.data
-        for y in range(y0, y1):
-            row = y * self.stride
-            for i in range(row + x0 * 4, row + x1 * 4, 4):
-                if test((d[i + 2], d[i + 1], d[i])):
-                    n += 1
-        return n
-
-    def region(self, x0, y0, x1, y1):
-        return b"".join(self.data[y * self.stride + x0 * 4:y * self.stride + x1 * 4] for y in range(y0, y1))
-
-    def save_ppm(self, path):
-        with open(path, "wb") as f:
-            f.write(b"P6 %d %d 255\n" % (self.width, self.height))
-            for y in range(self.height):
-                row = self.data[y * self.stride:y * self.stride + self.width * 4]
-                rgb = bytearray(self.width * 3)
-                rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]
-                f.write(rgb)
 
 
 class XImage(ctypes.Structure):
@@ -284,7 +247,7 @@ class Game:
             if info.bits_per_pixel != 32:
                 raise Failure(f"unexpected screen format: {info.bits_per_pixel} bits per pixel")
             data = ctypes.string_at(info.data, info.bytes_per_line * height)
-            return Screen(data, info.bytes_per_line, width, height)
+            return Screenshot(data, info.bytes_per_line, width, height)
         finally:
             self.x11.XDestroyImage(image)
 

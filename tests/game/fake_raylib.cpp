@@ -7,6 +7,7 @@
 
 #include "camera/camera.h"
 #include "cheats/cheatcodes.h"
+#include "file_management/runtime_config.h"
 #include "gc_manager.h"
 #include "input/input.h"
 #include "player/player.h"

@@ -2,10 +2,12 @@
 
 #include "camera/camera.h"
 #include "fake_raylib.h"
+#include "file_management/runtime_config.h"
 #include "input/input.h"
 #include "math.hpp"
 #include "physics/physics_calculations.h"
 #include "player/player.h"
+#include "scene_management/scene_manager.h"
 
 class Movement : public ::testing::Test {
 protected:
@@ -97,7 +99,6 @@ TEST_F(Movement, HitboxIsTheDrawnSpriteAndOnlyInDebugMode) {
     EXPECT_EQ(fake.hitboxes[0].y, 12);
     EXPECT_EQ(fake.hitboxes[0].width, 32);
     EXPECT_EQ(fake.hitboxes[0].height, 16);
-    extern bool debug_mode;
     debug_mode = false;
     player_draw(&sprite);
     EXPECT_EQ(fake.hitboxes.size(), 1u);

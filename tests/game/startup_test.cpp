@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "cheats/cheatcodes.h"
 #include "commandline.h"
@@ -18,12 +20,9 @@
 #include "os.h"
 #include "portable_test_support.h"
 #include "random.h"
+#include "scene_management/scene_manager.h"
 #include "seed.h"
 #include "textures.h"
-
-extern bool skip_splash;
-extern bool debug_mode;
-extern char* steam_appid_text;
 
 static void apply(std::initializer_list<String> arguments) {
     apply_cli_arguments({int64_t(arguments.size()), arguments.begin()});
@@ -77,50 +76,69 @@ TEST(Seed, DiffersWithTheMomentAndThePointer) {
     EXPECT_EQ(seeds.size(), 50u);
 }
 
-static uint64_t mmix_step(uint64_t state) { return state * 0x5851f42d4c957f2dULL + 0x14057b7ef767814fULL; }
-
-TEST(Random, MmixStepsOncePerCall) {
-    rng_state = 42;
-    randi_range(0, 1000);
-    EXPECT_EQ(rng_state, mmix_step(42));
-    randf_range(0, 10);
-    EXPECT_EQ(rng_state, mmix_step(mmix_step(42)));
+// The generator's next `count` values from `seed`.
+static std::vector<uint64_t> values_from(uint64_t seed, int count) {
+    rng_state = seed;
+    std::vector<uint64_t> values;
+    for (int i = 0; i < count; ++i) values.push_back(rng_next());
+    return values;
 }
 
-TEST(Random, RangesHoldWholeStepsBelowMax) {
+TEST(Random, ASeedGivesOneSequenceAndAnotherSeedAnother) {
+    std::vector<uint64_t> first = values_from(42, 8);
+    EXPECT_EQ(values_from(42, 8), first);
+    EXPECT_EQ(std::set<uint64_t>(first.begin(), first.end()).size(), first.size());
+    std::vector<uint64_t> other = values_from(43, 8);
+    for (int i = 0; i < 8; ++i) EXPECT_NE(other[i], first[i]) << i;
+}
+
+TEST(Random, EveryCallStepsTheGeneratorOnce) {
+    std::vector<uint64_t> states = values_from(1, 4);
+    rng_state = 1;
+    testing::internal::CaptureStdout();
+    randi_range(0, 1000);
+    EXPECT_EQ(rng_state, states[0]);
+    randf_range(0, 10);
+    EXPECT_EQ(rng_state, states[1]);
+    EXPECT_EQ(randi_range(5, 5), 5);  // empty ranges report, return min and still step
+    EXPECT_EQ(rng_state, states[2]);
+    EXPECT_EQ(randf_range(2.0f, 1.0f), 2.0f);
+    EXPECT_EQ(rng_state, states[3]);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "min must be less than maxmin must be less than max");
+    EXPECT_EQ(randf_range(1.0f, 1.5f), 1.0f);  // narrower than one step
+}
+
+TEST(Random, RangesHoldWholeStepsBelowMaxEvenly) {
     rng_state = 7;
-    std::set<int64_t> ints;
+    std::map<int64_t, int> ints;
     std::set<float> floats;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         EXPECT_EQ(randi_range(0, 1), 0);
-        ints.insert(randi_range(-3, 3));
+        ints[randi_range(-3, 3)]++;
         floats.insert(randf_range(0.0f, 2.5f));
     }
-    EXPECT_EQ(ints, (std::set<int64_t>{-3, -2, -1, 0, 1, 2}));
+    ASSERT_EQ(ints.size(), 6u);
+    EXPECT_EQ(ints.begin()->first, -3);
+    EXPECT_EQ(ints.rbegin()->first, 2);
+    for (auto [value, count] : ints) EXPECT_NEAR(count, 1000, 150) << value;
     EXPECT_EQ(floats, (std::set<float>{0.0f, 1.0f}));
 
     EXPECT_GE(randf_range(-3e38f, 3e38f), -3e38f);  // a span past the integer range
 }
 
-TEST(Random, EmptyRangesReportReturnMinAndStillStep) {
-    rng_state = 1;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(randi_range(5, 5), 5);
-    EXPECT_EQ(rng_state, mmix_step(1));
-    EXPECT_EQ(randf_range(2.0f, 1.0f), 2.0f);
-    EXPECT_EQ(rng_state, mmix_step(mmix_step(1)));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "min must be less than maxmin must be less than max");
-    EXPECT_EQ(randf_range(1.0f, 1.5f), 1.0f);  // narrower than one step
-}
-
 TEST(Random, FloatSpanIsTheWidthRoundedInFloat32) {
-    // 16777214 + 1.75 rounds to 2^24 in float32 (16777215 in double): with a state whose low 24
-    // bits are all ones, only the float32 span reaches the step 2^24 - 1.
-    uint64_t inverse = 0x5851f42d4c957f2dULL;  // of the multiplier, modulo 2^64 (Newton steps)
-    for (int i = 0; i < 6; ++i) inverse *= 2 - 0x5851f42d4c957f2dULL * inverse;
-    rng_state = (UINT64_MAX - 0x14057b7ef767814fULL) * inverse;
+    // 16777214 + 1.75 rounds to 2^24 in float32 (16777215 in double): only the float32 span
+    // reaches the step 2^24 - 1, from a value whose low 24 bits are all ones. The generator's
+    // low 24 bits run through all their values within 2^24 steps.
+    uint64_t before = 0;
+    rng_state = 0;
+    for (uint64_t step = 0; step < (uint64_t(1) << 24) && (rng_state & 0xffffff) != 0xffffff; ++step) {
+        before = rng_state;
+        rng_next();
+    }
+    ASSERT_EQ(rng_state & 0xffffff, 0xffffffu);
+    rng_state = before;
     EXPECT_EQ(randf_range(-1.75f, 16777214.0f), -1.75f + 16777215.0f);
-    EXPECT_EQ(rng_state, UINT64_MAX);
 }
 
 TEST(Konami, TenStepsCompleteTheSequence) {

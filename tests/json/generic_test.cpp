@@ -68,7 +68,7 @@ TEST(JsonValueModel, DescriptionKeepsTheDeclarationOrder) {
 }
 
 TEST_F(JsonGenericReader, Scalars) {
-    auto r = parse_value(" [1, 2.5e2, -0, 1E+2, .5, 007, null, true, false, \"s\\n\"] x");
+    auto r = parse_generic_value(" [1, 2.5e2, -0, 1E+2, .5, 007, null, true, false, \"s\\n\"] x");
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.remainder, " x");
     ASSERT_EQ(r.value.type, JSON_Type::ARRAY);
@@ -85,25 +85,25 @@ TEST_F(JsonGenericReader, Scalars) {
     EXPECT_EQ(e[8].type, JSON_Type::BOOLEAN);
     EXPECT_FALSE(e[8].boolean);
     EXPECT_EQ(e[9].str, "s\n");
-    auto prefix = parse_value("nullx");
+    auto prefix = parse_generic_value("nullx");
     EXPECT_TRUE(prefix.ok);
     EXPECT_EQ(prefix.remainder, "x");
-    EXPECT_FALSE(parse_value("True").ok);
+    EXPECT_FALSE(parse_generic_value("True").ok);
     EXPECT_TRUE(log.errors.empty());
 }
 
 TEST_F(JsonGenericReader, EmptyContainers) {
     for (std::string_view text : {"[]"sv, "[ ]"sv, "[\n]"sv}) {
-        auto r = parse_value(text);
+        auto r = parse_generic_value(text);
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.value.array.count, 0);
         EXPECT_EQ(r.value.array.data, nullptr);
     }
-    auto object = parse_value("{}");
+    auto object = parse_generic_value("{}");
     ASSERT_TRUE(object.ok);
     EXPECT_EQ(object.value.object->count, 0);
     EXPECT_EQ(object.value.object->entries, nullptr);
-    auto deep = parse_value("[[[]], {\"x\": [{}]}]");
+    auto deep = parse_generic_value("[[[]], {\"x\": [{}]}]");
     ASSERT_TRUE(deep.ok);
     EXPECT_EQ(deep.value.array[0].array[0].type, JSON_Type::ARRAY);
     EXPECT_EQ(table_find(deep.value.array[1].object, "x")->array[0].type, JSON_Type::OBJECT);
@@ -118,24 +118,24 @@ TEST_F(JsonGenericReader, FailuresAndRemainders) {
                    {"{\"a\": 1, \"a\": 2}", ": 2}"}, {"{\"a\": 1, \"\\u0061\": 2}", ": 2}"}, {"{\"a\" 1}", "1}"},
                    {"{\"a\": 1 \"b\": 2}", "\"b\": 2}"}, {"{\"a\": 1,", ""}, {"{\"a\":", ""}, {"[", ""}, {"{", ""},
                    {"", ""}, {"-", "-"}, {"{1: 2}", "1: 2}"}, {"[\"open]", "\"open]"}}) {
-        auto r = parse_value(c.text);
+        auto r = parse_generic_value(c.text);
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_EQ(r.remainder, c.remainder) << c.text;
     }
     EXPECT_TRUE(log.errors.empty());
-    EXPECT_FALSE(parse_value("[nul]").ok);
+    EXPECT_FALSE(parse_generic_value("[nul]").ok);
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_EQ(log.errors[0], "Unexpected token. Expected \"null\" but got: nul]");
-    auto two = parse_value("{\"a\": 1, \"b\": 2}");
+    auto two = parse_generic_value("{\"a\": 1, \"b\": 2}");
     EXPECT_TRUE(two.ok);
     EXPECT_EQ(two.value.object->count, 2);
 }
 
 TEST_F(JsonGenericReader, FailedReadsHandOverWhatTheyBuilt) {
-    auto array = parse_value("[1, \"two\", [3], {\"k\": [\"v\"]}, [\"half\", ");
+    auto array = parse_generic_value("[1, \"two\", [3], {\"k\": [\"v\"]}, [\"half\", ");
     EXPECT_FALSE(array.ok);
     EXPECT_EQ(array.value.array.count, 4);  // the failed fifth element was released
-    auto object = parse_value("{\"a\": \"x\", \"b\": {\"c\": [1, 2}");
+    auto object = parse_generic_value("{\"a\": \"x\", \"b\": {\"c\": [1, 2}");
     EXPECT_FALSE(object.ok);
     EXPECT_EQ(object.value.object->count, 1);
     EXPECT_EQ(table_find(object.value.object, "b"), nullptr);
@@ -144,26 +144,26 @@ TEST_F(JsonGenericReader, FailedReadsHandOverWhatTheyBuilt) {
 TEST_F(JsonGenericReader, NestingDepthIsBounded) {
     std::string ok_text(512, '[');
     ok_text += std::string(512, ']');
-    EXPECT_TRUE(parse_value(ok_text).ok);
+    EXPECT_TRUE(parse_generic_value(ok_text).ok);
     std::string deep(200000, '[');
-    EXPECT_FALSE(parse_value(deep).ok);
+    EXPECT_FALSE(parse_generic_value(deep).ok);
     std::string deep_objects;
     for (int i = 0; i < 100000; i++) deep_objects += "{\"a\":";
-    EXPECT_FALSE(parse_value(deep_objects).ok);
+    EXPECT_FALSE(parse_generic_value(deep_objects).ok);
     ASSERT_EQ(log.errors.size(), 2u);
     EXPECT_EQ(log.errors[1].rfind("JSON nested deeper than 512 levels of arrays and objects at: {\"a\":", 0), 0u);
 }
 
 TEST_F(JsonGenericWriter, LayoutAndKeyOrder) {
-    auto r = parse_value("{\"b\": [2, true, \"x\"], \"a\": null, \"c\": {}}");
+    auto r = parse_generic_value("{\"b\": [2, true, \"x\"], \"a\": null, \"c\": {}}");
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(write(r.value), "{\n\t\"a\": null,\n\t\"b\": [\n\t\t2,\n\t\ttrue,\n\t\t\"x\"\n\t],\n\t\"c\": {\n\t}\n}");
     EXPECT_EQ(write(r.value, ""), "{\"a\": null,\"b\": [2,true,\"x\"],\"c\": {}}");
 
-    auto keys = parse_value("{\"b\": 1, \"aa\": 2, \"a\": 3, \"_\": 4, \"B\": 5, \"\xc3\xa9\": 6, \"z\": 7}");
+    auto keys = parse_generic_value("{\"b\": 1, \"aa\": 2, \"a\": 3, \"_\": 4, \"B\": 5, \"\xc3\xa9\": 6, \"z\": 7}");
     ASSERT_TRUE(keys.ok);
     EXPECT_EQ(write(keys.value, ""), "{\"B\": 5,\"_\": 4,\"a\": 3,\"aa\": 2,\"b\": 1,\"z\": 7,\"\xc3\xa9\": 6}");
-    auto reordered = parse_value("{\"z\": 7, \"\xc3\xa9\": 6, \"B\": 5, \"_\": 4, \"a\": 3, \"aa\": 2, \"b\": 1}");
+    auto reordered = parse_generic_value("{\"z\": 7, \"\xc3\xa9\": 6, \"B\": 5, \"_\": 4, \"a\": 3, \"aa\": 2, \"b\": 1}");
     EXPECT_EQ(write(reordered.value), write(keys.value));
 }
 
@@ -193,16 +193,16 @@ TEST_F(JsonGenericWriter, ScalarsAndEscapes) {
     EXPECT_EQ(write(value), "true");
     value.type = JSON_Type(9);
     EXPECT_EQ(write(value), "");
-    auto escaped = parse_value("{\"k\\\"ey\": \"line\\nbreak\"}");
+    auto escaped = parse_generic_value("{\"k\\\"ey\": \"line\\nbreak\"}");
     EXPECT_EQ(write(escaped.value, ""), "{\"k\\\"ey\": \"line\\nbreak\"}");
 }
 
 TEST_F(JsonGenericWriter, RoundTripGivesTheSameBytes) {
     std::string_view text = "{\"list\": [1.5, -0, \"\\u0001\\t\", {\"deep\": [[], {}]}], \"n\": 123456789, \"t\": false}";
-    auto first = parse_value(text);
+    auto first = parse_generic_value(text);
     ASSERT_TRUE(first.ok);
     std::string written = write(first.value);
-    auto second = parse_value(written);
+    auto second = parse_generic_value(written);
     ASSERT_TRUE(second.ok);
     EXPECT_EQ(write(second.value), written);
 }

@@ -10,6 +10,7 @@
 
 #include "generic.h"
 #include "typed.h"
+#include "typed_internal.h"
 
 // Collects every logged message while alive; errors and the rest apart.
 struct Log_Capture {

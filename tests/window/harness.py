@@ -15,8 +15,8 @@ Python 3 standard library only; needs Xvfb, xdotool and ImageMagick's /usr/bin/i
         shot = s.capture()                   # the whole X screen
         shot = s.wait_for_screen(lambda shot: shot.pixel(5, 5) == (0, 0, 0), timeout=5)
         shot.pixel(35, 72)                   # -> (r, g, b)
-        shot.count(lambda p: p[0] > 60, (x0, y0, x1, y1))   # inclusive box; None = whole screen
-        shot.bounding_box(predicate, box)    # -> (x0, y0, x1, y1) or None
+        shot.count(x0, y0, x1, y1, lambda p: p[0] > 60)    # pixels in [x0, x1) x [y0, y1)
+        shot.bounding_box(x0, y0, x1, y1, test)   # -> (x0, y0, x1, y1), both corners included, or None
         code = s.wait_exit(timeout=5)        # the program's exit code
         s.output                             # its standard output lines so far
 
@@ -49,43 +49,62 @@ class Test_Failure(Exception):
 
 
 class Screenshot:
-    def __init__(self, width, height, rgb):
+    """A capture of the screen or of an area of it: rows of `stride` bytes of 32-bit pixels in
+    memory order B, G, R, X, as the X server gives them. Areas are [x0, x1) x [y0, y1), cut to the
+    capture."""
+
+    def __init__(self, data, stride, width, height):
+        self.data = data
+        self.stride = stride
         self.width = width
         self.height = height
-        self.rgb = rgb
 
     def pixel(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.rgb[i:i + 3])
+        i = y * self.stride + x * 4
+        return self.data[i + 2], self.data[i + 1], self.data[i]
 
-    def _box(self, box):
-        if box is None:
-            return 0, 0, self.width - 1, self.height - 1
-        x0, y0, x1, y1 = box
-        return max(x0, 0), max(y0, 0), min(x1, self.width - 1), min(y1, self.height - 1)
+    def _area(self, x0, y0, x1, y1):
+        return max(x0, 0), max(y0, 0), min(x1, self.width), min(y1, self.height)
 
-    def points(self, predicate, box=None):
-        x0, y0, x1, y1 = self._box(box)
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                if predicate(self.pixel(x, y)):
+    def points(self, x0, y0, x1, y1, test):
+        """The (x, y) of the pixels in the area for which test((r, g, b)) holds."""
+        x0, y0, x1, y1 = self._area(x0, y0, x1, y1)
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                if test(self.pixel(x, y)):
                     yield x, y
 
-    def count(self, predicate, box=None):
-        return sum(1 for _ in self.points(predicate, box))
+    def count(self, x0, y0, x1, y1, test):
+        # Called on every capture while a test waits for a screen: one plain loop over the bytes.
+        x0, y0, x1, y1 = self._area(x0, y0, x1, y1)
+        n = 0
+        d = self.data
+        for y in range(y0, y1):
+            row = y * self.stride
+            for i in range(row + x0 * 4, row + x1 * 4, 4):
+                if test((d[i + 2], d[i + 1], d[i])):
+                    n += 1
+        return n
 
-    def bounding_box(self, predicate, box=None):
-        found = list(self.points(predicate, box))
+    def bounding_box(self, x0, y0, x1, y1, test):
+        found = list(self.points(x0, y0, x1, y1, test))
         if not found:
             return None
         xs = [p[0] for p in found]
         ys = [p[1] for p in found]
         return min(xs), min(ys), max(xs), max(ys)
 
+    def region(self, x0, y0, x1, y1):
+        return b"".join(self.data[y * self.stride + x0 * 4:y * self.stride + x1 * 4] for y in range(y0, y1))
+
     def save_ppm(self, path):
         with open(path, "wb") as f:
             f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
-            f.write(bytes(self.rgb))
+            for y in range(self.height):
+                row = self.data[y * self.stride:y * self.stride + self.width * 4]
+                rgb = bytearray(self.width * 3)
+                rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]
+                f.write(rgb)
 
 
 def parse_ppm(data):
@@ -109,7 +128,9 @@ def parse_ppm(data):
     pixels = data[i + 1:i + 1 + width * height * 3]
     if len(pixels) != width * height * 3:
         raise Test_Failure("truncated screenshot")
-    return Screenshot(width, height, pixels)
+    bgrx = bytearray(width * height * 4)
+    bgrx[0::4], bgrx[1::4], bgrx[2::4] = pixels[2::3], pixels[1::3], pixels[0::3]
+    return Screenshot(bytes(bgrx), width * 4, width, height)
 
 
 def launch_xvfb(display, timeout, screen=SCREEN):

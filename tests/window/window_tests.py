@@ -41,10 +41,9 @@ def test_reference_frame(probe):
 
     # The outline: a ring of 944 pixels around "Play", as bright as white under the overlay.
     outline = lambda p: near(p, (77, 77, 77), 3)
-    interior = (702, 402, 857, 477)
-    region = (690, 390, 870, 490)
-    ring = [pt for pt in shot.points(outline, region)
-            if not (interior[0] <= pt[0] <= interior[2] and interior[1] <= pt[1] <= interior[3])]
+    interior = (702, 402, 858, 478)
+    ring = [pt for pt in shot.points(690, 390, 871, 491, outline)
+            if not (interior[0] <= pt[0] < interior[2] and interior[1] <= pt[1] < interior[3])]
     xs = [p[0] for p in ring]
     ys = [p[1] for p in ring]
     check(len(ring) == 944, "outline has %d pixels, not 944" % len(ring))
@@ -53,14 +52,14 @@ def test_reference_frame(probe):
 
     # "Play": brighter than the background, inside the outline, about the library's size.
     text = lambda p: p[0] > 40
-    box = shot.bounding_box(text, interior)
-    count = shot.count(text, interior)
+    box = shot.bounding_box(*interior, text)
+    count = shot.count(*interior, text)
     check(box is not None and box[0] >= 704 and box[2] <= 853 and box[1] >= 406 and box[3] <= 478,
           "text bounding box %s" % (box,))
     check(box is not None and box[2] - box[0] > 120 and box[3] - box[1] > 55, "text too small: %s" % (box,))
     check(1800 <= count <= 3300, "text has %d bright pixels" % count)
     print("text: %d pixels in %s; outline: %d pixels" % (count, box, len(ring)))
-    check(shot.count(lambda p: p[0] > 40, (0, 150, 690, 899)) == 0, "stray pixels left of the text")
+    check(shot.count(0, 150, 691, 900, lambda p: p[0] > 40) == 0, "stray pixels left of the text")
 
 
 def frames(session, start, key):
