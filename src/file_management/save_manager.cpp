@@ -26,8 +26,8 @@ namespace {
 constexpr uint64_t SAVE_JSON_FLAGS = JSON_NULL_IS_NAN;
 constexpr std::string_view SAVE_FILE_NAME = "quol.sav";
 
-// The pool's life, which exit() may end from any thread: queue_save and the start of a shutdown
-// take save_system_lock, so that no save is added once the shutdown has begun.
+// The pool's life, which exit() may end from any thread but a save worker: queue_save and the
+// start of a shutdown take save_system_lock, so that no save is added once the shutdown has begun.
 enum class Save_System_State { NOT_STARTED, RUNNING, STOPPED };
 std::mutex save_system_lock;
 Save_System_State save_system_state = Save_System_State::NOT_STARTED;
@@ -197,7 +197,7 @@ void init_save_system() {
     start(&save_group);
     save_system_state = Save_System_State::RUNNING;
     refused_save_reported = false;
-    // The process may also end through exit() from any thread (Xlib calls it when the display
+    // The process may also end through exit() from another thread (Xlib calls it when the display
     // goes away): the save being written is finished and the workers are joined before their
     // threads are destroyed, which would otherwise abort the process.
     static bool exit_hook_set = false;

@@ -79,7 +79,7 @@ void init_save_system();
 void queue_save(bool night_time, int64_t ingame_hours, int64_t ingame_minutes, int64_t days, String month);
 Thread_Continue_Status save_group_proc(Thread_Group* group, Thread* thread, void* work);
 // Finishes the save being written and the newest one still waiting, then stops the workers.
-// Safe from any thread, a worker's included, and more than once; saves are refused from its start.
+// Safe from any thread but a save worker, and more than once; saves are refused from its start.
 void shutdown_save_system();
 // Restores the clock, night flag, season label and player position from the save file.
 void load_save();

@@ -61,7 +61,8 @@ struct Thread_Group {
     std::atomic<int64_t> next_worker{0};
     std::atomic<bool> should_exit{false};
 
-    // A shutdown may come from any thread, several at once when exit() is called during one.
+    // A shutdown may come from any thread but the group's own workers, several at once when
+    // exit() is called during one.
     std::mutex life_mutex;
     std::condition_variable life_changed;
 };
