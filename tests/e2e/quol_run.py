@@ -1,6 +1,6 @@
 """Runs the real quol executable under its own Xvfb display from a scratch working directory.
 
-Builds on the window harness (tests/window/harness.py) for the display, the process, its scratch
+Builds on the window harness (tests/support/harness.py) for the display, the process, its scratch
 folder and the xdotool input. Two additions: screens are read straight from the X server
 (XGetImage through ctypes, no process per capture, so the splash fades are sampled often enough),
 and the window's close request is sent as a window manager would (WM_DELETE_WINDOW).
@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from harness import Screenshot, Test_Failure, Window_Session  # noqa: E402
 
 WIDTH, HEIGHT = 1600, 900
@@ -71,7 +71,7 @@ def is_blue(c):
 
 
 class Game:
-    """One run of the game in a window session of the platform's harness (tests/window/harness.py),
+    """One run of the game in a window session of the platform's harness (tests/support/harness.py),
     with a home folder of its own and an empty logs folder. Use as a context manager.
 
     On a screen larger than the window (`screen`, as "1920x1080x24") the game's screens and the

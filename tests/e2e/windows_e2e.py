@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from harness import Window_Session, start_xvfb, stop_process  # noqa: E402
 from game_e2e import check, enter_game  # noqa: E402
 from no_window_e2e import NO_WINDOW, OFFERED_2_1  # noqa: E402
@@ -166,7 +166,7 @@ def test_key_c_saves_and_the_next_run_loads(folder):
 
 class Detached_Wine_Game(Wine_Game):
     """quol.exe in `folder`, used in place, started there as Explorer starts it: through
-    `launcher` (tests/windows/detached_start.exe), so with no console and no standard handles;
+    `launcher` (tests/platform/windows/detached_start.exe), so with no console and no standard handles;
     with TEMP and TMP naming a folder that does not exist, and `held` (a file) held open by the
     launcher as a log viewer holds it."""
 
@@ -202,7 +202,7 @@ def test_a_start_without_standard_handles_writes_its_output_beside_the_log(folde
     folder is known included (also without a temporary folder), go to logs/output.txt; the next
     start keeps them as output.previous.txt, also when another program holds output.txt open
     without sharing its deletion."""
-    launcher = os.path.join(folder, "..", "tests", "windows", "detached_start.exe")
+    launcher = os.path.join(folder, "..", "tests", "platform", "windows", "detached_start.exe")
     check(os.path.isfile(launcher), f"no launcher at {launcher}: build the Windows tests first")
     outside = tempfile.mkdtemp(prefix="quol-wine-detached-")
     try:
@@ -364,7 +364,7 @@ def window_rect(game, probe):
 def test_on_a_small_screen_with_a_taskbar_the_whole_window_stays_in_the_work_area(folder):
     """On a 1366x768 screen whose bottom 40 rows are a taskbar, the window with its caption lies in
     the work area; Alt+Enter fills the screen and puts it back."""
-    probe = os.path.join(folder, "..", "tests", "windows", "window_rect.exe")
+    probe = os.path.join(folder, "..", "tests", "platform", "windows", "window_rect.exe")
 
     def taskbar(display):  # the work area Wine reads, as a desktop with a panel sets it
         subprocess.run(["xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", "0, 0, 1366, 728"],
