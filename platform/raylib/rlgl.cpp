@@ -265,7 +265,7 @@ bool batch_init(int width, int height) {
     gl.Disable(GL_DEPTH_TEST);
     gl.Viewport(0, 0, width, height);
     gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
     TraceLog(LOG_INFO, "RLGL: Default OpenGL state initialized successfully");
 
     // Top-left origin, y down; z = 0 sits in the middle of the depth range.
@@ -370,5 +370,5 @@ unsigned int default_vertex_shader_object() { return batch.default_vertex_shader
 void gl_clear(Color color) {
     if (!batch.ready) return;
     gl.ClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
 }
