@@ -26,8 +26,10 @@ bool gl_ready();                                 // a context exists and the bat
 bool batch_init(int width, int height);          // after the GL context is current
 void batch_shutdown();
 void batch_flush();                              // draws everything queued, one call per run
-Batch_Vertex* batch_quad(unsigned int texture);  // four vertices: TL, BL, BR, TR
-Batch_Vertex* batch_line(unsigned int texture);  // two vertices
+// Room for four vertices (TL, BL, BR, TR) or two; nullptr when there is no context or when a
+// vertex colour of `tint` would change no pixel, so the draw is left out.
+Batch_Vertex* batch_quad(unsigned int texture, Color tint);
+Batch_Vertex* batch_line(unsigned int texture, Color tint);
 void batch_set_modelview(const Mat4& modelview);
 void batch_set_shader(unsigned int program, const int* locs);
 void batch_set_blend_mode(int mode);

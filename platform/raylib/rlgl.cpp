@@ -187,9 +187,16 @@ void apply_blend_mode(int mode) {
     }
 }
 
+// Under BLEND_ALPHA the default shader's colour of alpha 0 blends as source * 0 + destination * 1
+// in every channel, alpha included, and 8-bit texels are finite: not one pixel would change.
+bool changes_no_pixel(Color tint) {
+    return tint.a == 0 && batch.blend_mode == BLEND_ALPHA && batch.program == batch.default_program &&
+           batch.locs == batch.default_locs;
+}
+
 // Room for `count` more vertices of the given kind and texture; flushes when full.
-Batch_Vertex* reserve(Primitive primitive, unsigned int texture, int count) {
-    if (!batch.ready) return nullptr;
+Batch_Vertex* reserve(Primitive primitive, unsigned int texture, Color tint, int count) {
+    if (!batch.ready || changes_no_pixel(tint)) return nullptr;
     if (batch.vertex_count + count > max_vertices) batch_flush();
     Draw_Call* last = batch.call_count ? &batch.calls[batch.call_count - 1] : nullptr;
     if (!last || last->primitive != primitive || last->texture != texture) {
@@ -265,7 +272,7 @@ bool batch_init(int width, int height) {
     gl.Disable(GL_DEPTH_TEST);
     gl.Viewport(0, 0, width, height);
     gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
     TraceLog(LOG_INFO, "RLGL: Default OpenGL state initialized successfully");
 
     // Top-left origin, y down; z = 0 sits in the middle of the depth range.
@@ -331,8 +338,8 @@ void batch_flush() {
     batch.call_count = 0;
 }
 
-Batch_Vertex* batch_quad(unsigned int texture) { return reserve(PRIMITIVE_QUADS, texture, 4); }
-Batch_Vertex* batch_line(unsigned int texture) { return reserve(PRIMITIVE_LINES, texture, 2); }
+Batch_Vertex* batch_quad(unsigned int texture, Color tint) { return reserve(PRIMITIVE_QUADS, texture, tint, 4); }
+Batch_Vertex* batch_line(unsigned int texture, Color tint) { return reserve(PRIMITIVE_LINES, texture, tint, 2); }
 
 void batch_set_modelview(const Mat4& modelview) {
     batch_flush();
@@ -370,5 +377,5 @@ unsigned int default_vertex_shader_object() { return batch.default_vertex_shader
 void gl_clear(Color color) {
     if (!batch.ready) return;
     gl.ClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
 }

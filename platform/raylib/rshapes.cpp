@@ -7,7 +7,7 @@
 namespace {
 
 void draw_rectangle(float x, float y, float width, float height, Color c) {
-    Batch_Vertex* v = batch_quad(default_texture_id());
+    Batch_Vertex* v = batch_quad(default_texture_id(), c);
     if (!v) return;
     v[0] = {x, y, 0.0f, 0.0f, 0.0f, c.r, c.g, c.b, c.a};
     v[1] = {x, y + height, 0.0f, 0.0f, 1.0f, c.r, c.g, c.b, c.a};
@@ -38,7 +38,7 @@ void DrawRectangleLinesEx(Rectangle rec, float lineThick, Color color) {
 
 // One line segment at the exact integer coordinates, without a half-pixel offset.
 void DrawLine(int startPosX, int startPosY, int endPosX, int endPosY, Color color) {
-    Batch_Vertex* v = batch_line(default_texture_id());
+    Batch_Vertex* v = batch_line(default_texture_id(), color);
     if (!v) return;
     v[0] = {static_cast<float>(startPosX), static_cast<float>(startPosY), 0.0f, 0.0f, 0.0f,
             color.r, color.g, color.b, color.a};

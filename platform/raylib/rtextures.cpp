@@ -256,7 +256,7 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
     if (flip_x) std::swap(u_left, u_right);
     float v_top = source.y / tex_h, v_bottom = (source.y + source.height) / tex_h;
 
-    Batch_Vertex* v = batch_quad(texture.id);
+    Batch_Vertex* v = batch_quad(texture.id, tint);
     if (!v) return;
     v[0] = {top_left.x, top_left.y, 0.0f, u_left, v_top, tint.r, tint.g, tint.b, tint.a};
     v[1] = {bottom_left.x, bottom_left.y, 0.0f, u_left, v_bottom, tint.r, tint.g, tint.b, tint.a};

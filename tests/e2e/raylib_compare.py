@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Our rendering layer against the real raylib 6.0: the same game built both ways must draw the
-main menu, the game scene and the pause menu alike, outside what depends on timing.
+main menu, the game scene by day and at night and the pause menu alike, outside what depends on
+timing.
 
     python3 raylib_compare.py linux OWN_QUOL REAL_QUOL SOURCE_DIR OUT_DIR
     WINEPREFIX=<prefix> python3 raylib_compare.py windows OWN_FOLDER REAL_FOLDER OUT_DIR
@@ -10,9 +11,10 @@ clamps the window to the screen (under Wine the real library's framed window wou
 screens of the two runs are compared pixel for pixel with the debug overlay's numbers and graph
 and the clock masked; where they differ both screens and a difference image are written into
 OUT_DIR. Window placement, exit status and the trace lines of both runs are reported as well;
-the window's placement and size and the exit status must match too. Then raylib's build is started
-where its window cannot open (no display, OpenGL only up to 2.1): it must end with status 1 and
-say why, under Wine in a message box too."""
+the window's placement and size and the exit status must match too. Each build is started a
+second time from a save at night, for the game scene under the night overlay. Then raylib's build
+is started where its window cannot open (no display, OpenGL only up to 2.1): it must end with
+status 1 and say why, under Wine in a message box too."""
 import os
 import re
 import shutil
@@ -24,7 +26,7 @@ from game_e2e import PAUSED_GREY, PLAY, is_main_menu, is_paused, is_running_game
 from no_window_e2e import check_no_display, check_no_opengl_3_3
 from notices_e2e import shows_notices
 from quol_run import HEIGHT, WIDTH, Failure, Game
-from save_e2e import save_path
+from save_e2e import KNOWN_SAVE, is_dark_game, save_path
 from windows_e2e import Wine_Game, check_message_box_without_opengl_3_3
 
 SCREEN = "1920x1080x24"
@@ -93,8 +95,21 @@ def play_through(game, profile):
     return screens, status
 
 
+def night_scene(game):
+    """The game scene of a start from the save at hour 19: dark from its first frame."""
+    game.move_mouse(*POINTER_REST)
+    game.wait_for("the main menu", is_main_menu, timeout=20)
+    game.click(*PLAY)
+    game.wait_for("the game scene at night", is_dark_game, timeout=15)
+    game.move_mouse(*POINTER_REST)
+    screen = settled(game, "game scene at night")
+    game.request_close()
+    return screen, game.wait_exit(timeout=20)
+
+
 def run(make_game, profile):
-    with make_game() as game:
+    """make_game(save) starts a build with `save` as its save file's text (None: no save)."""
+    with make_game(None) as game:
         placed = game.geometry()  # settled when the game started
         screens, status = play_through(game, profile)
         time.sleep(0.3)  # the reader takes the last lines
@@ -102,7 +117,9 @@ def run(make_game, profile):
         workdir = os.path.normpath(game.workdir)
         windows_workdir = "Z:" + workdir.replace("/", "\\")
         lines = [line.replace(windows_workdir, "<folder>").replace(workdir, "<folder>") for line in game.lines()]
-        return {"placement": placed, "screens": screens, "status": status, "lines": lines}
+    with make_game(KNOWN_SAVE) as game:
+        screens["game scene at night"], night_status = night_scene(game)
+    return {"placement": placed, "screens": screens, "status": status or night_status, "lines": lines}
 
 
 def write_ppm(path, rows):
@@ -172,16 +189,25 @@ def compare(system, own, real, out_dir):
     return failures
 
 
-class Profile_Game(Game):
-    """A run with the profile folder `profile`, made afresh."""
+def fresh_profile(profile, save):
+    shutil.rmtree(profile, ignore_errors=True)
+    os.mkdir(profile)
+    if save is not None:
+        os.makedirs(os.path.dirname(save_path(profile)))
+        with open(save_path(profile), "w") as f:
+            f.write(save)
 
-    def __init__(self, quol, source_dir, profile):
+
+class Profile_Game(Game):
+    """A run with the profile folder `profile`, made afresh, holding `save` as its save file."""
+
+    def __init__(self, quol, source_dir, profile, save):
         super().__init__(quol, source_dir, args=["--skip-splash-screen"], timeout=90, screen=SCREEN)
         self.profile = profile
+        self.save = save
 
     def environment(self):
-        shutil.rmtree(self.profile, ignore_errors=True)
-        os.mkdir(self.profile)
+        fresh_profile(self.profile, self.save)
         self.home = self.profile
         return {"USERPROFILE": self.profile, "HOME": self.profile, "SDL_AUDIODRIVER": "dummy"}
 
@@ -191,7 +217,7 @@ def linux(own_quol, real_quol, source_dir):
     profile = os.path.join(tempfile.mkdtemp(prefix="quol-compare-"), "Łukasz José Зоя Việt")
     try:
         def build(quol):
-            return lambda: Profile_Game(os.path.abspath(quol), os.path.abspath(source_dir), profile)
+            return lambda save: Profile_Game(os.path.abspath(quol), os.path.abspath(source_dir), profile, save)
         return run(build(own_quol), profile), run(build(real_quol), profile)
     finally:
         shutil.rmtree(os.path.dirname(profile), ignore_errors=True)
@@ -200,12 +226,12 @@ def linux(own_quol, real_quol, source_dir):
 def windows(own_folder, real_folder):
     profile = tempfile.mkdtemp(prefix="quol-wine-profile-")
     try:
-        def build(folder):
+        def build(folder, save):
             # A fresh profile for each run: neither may find the other's save or settings.
-            shutil.rmtree(profile, ignore_errors=True)
-            os.mkdir(profile)
+            fresh_profile(profile, save)
             return Wine_Game(os.path.abspath(folder), profile, timeout=120, screen=SCREEN)
-        return run(lambda: build(own_folder), profile), run(lambda: build(real_folder), profile)
+        return (run(lambda save: build(own_folder, save), profile),
+                run(lambda save: build(real_folder, save), profile))
     finally:
         shutil.rmtree(profile, ignore_errors=True)
 
@@ -252,7 +278,7 @@ def main():
         print(f"FAILED ({system}):", failure)
     if not failures:
         print(f"passed ({system}, {time.monotonic() - began:.0f} s): our layer and raylib 6.0 drew the main menu, "
-              "the game scene, the pause menu and a notice over it alike, and raylib's build said why its window could not open")
+              "the game scene by day and at night, the pause menu and a notice over it alike, and raylib's build said why its window could not open")
     return 1 if failures else 0
 
 

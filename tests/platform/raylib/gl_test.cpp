@@ -311,6 +311,40 @@ TEST_F(Window, TextQuadsFollowThePenWithoutRounding) {
     testing::internal::GetCapturedStdout();
 }
 
+// Alpha 0 changes no pixel only under BLEND_ALPHA with the default shader: only there is a draw
+// left out. Added colours or a shader of the game's own may still show it.
+TEST_F(Window, DrawsOfAlphaZeroAreLeftOutOnlyWhereTheyChangeNothing) {
+    std::string path = testing::TempDir() + "quol-opaque.glsl";
+    std::ofstream(path) << "#version 330\nout vec4 finalColor;\nvoid main() { finalColor = vec4(1.0); }\n";
+    testing::internal::CaptureStdout();
+    Shader opaque = LoadShader(nullptr, path.c_str());
+    testing::internal::GetCapturedStdout();
+    std::remove(path.c_str());
+    ASSERT_NE(opaque.id, 0u);
+
+    Color unseen = {255, 0, 0, 0};
+    auto every_kind = [&] {
+        DrawRectangle(0, 0, 10, 10, unseen);
+        DrawLine(0, 0, 10, 10, unseen);
+        DrawTexturePro(GetFontDefault().texture, {0, 0, 8, 8}, {0, 0, 8, 8}, {0, 0}, 0, unseen);
+        DrawTextEx(GetFontDefault(), "A", {0, 0}, 10, 1, unseen);
+    };
+    BeginDrawing();
+    EXPECT_EQ(queued_after(every_kind).size(), 0u);
+    EXPECT_EQ(queued_after([] { DrawRectangle(0, 0, 10, 10, {255, 0, 0, 1}); }).size(), 4u);
+    BeginBlendMode(BLEND_ADD_COLORS);
+    EXPECT_EQ(queued_after(every_kind).size(), 14u);
+    EndBlendMode();
+    BeginShaderMode(opaque);
+    EXPECT_EQ(queued_after(every_kind).size(), 14u);
+    EndShaderMode();
+    EndDrawing();
+
+    testing::internal::CaptureStdout();
+    UnloadShader(opaque);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(Window, RectangleOutlineQuads) {
     BeginDrawing();
     auto q = queued_after([] { DrawRectangleLinesEx({700, 400, 160, 80}, 2, WHITE); });
