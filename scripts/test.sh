@@ -2,7 +2,7 @@
 # Installs what is missing, builds quol plainly and under the sanitizers and runs every test; then
 # cross-builds for Windows and runs the tests and an end-to-end save under Wine; then, when raylib
 # 6.0's release libraries are at hand, links the game against them for both systems and compares
-# what each draws with what our own layer draws.
+# what each draws with what our own layer draws, and runs each benchmark briefly beside raylib's.
 # Exits non-zero when a test fails or when no test ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,12 +17,17 @@ configure() {  # dir, gcc|clang, cmake options...
     CC=$cc CXX=$cxx cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   fi
 }
+bench_on() {  # dir: a build made before the benchmarks were built there gets them turned on
+  grep -q '^QUOL_BENCH:BOOL=ON$' "$1/CMakeCache.txt" || cmake "$1" -DQUOL_BENCH=ON >/dev/null
+}
 run_ctest() {  # dir, extra ctest options...
   local dir=$1; shift
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --timeout 300 "$@"
 }
 
-configure build/release gcc -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The benchmarks are built here too, for their smoke run at the end.
+configure build/release gcc -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOL_BENCH=ON
+bench_on build/release
 cmake --build build/release -j "$jobs"
 
 configure build/asan gcc -DCMAKE_BUILD_TYPE=Debug -DQUOL_SANITIZE=ON
@@ -70,13 +75,16 @@ python3 tests/e2e/windows_e2e.py build/windows/quol
 # match outside the timing areas. Only the game is built, lightly optimised and without debug
 # information, to keep the step quick.
 raylib_release=../shared/raylib-6.0
+raylib_bench=()
 if [ -d "$raylib_release" ]; then
   echo "== raylib 6.0's release libraries: the game built against them for Linux and Windows"
   step_start=$SECONDS
   raylib_release=$(realpath "$raylib_release")
   quick=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" -DQUOL_SYSTEM_RAYLIB=ON -DQUOL_TESTS=OFF)
-  configure build/raylib-linux gcc "${quick[@]}" -DQUOL_RAYLIB_DIR="$raylib_release/linux_amd64"
-  cmake --build build/raylib-linux -j "$jobs" --target quol
+  configure build/raylib-linux gcc "${quick[@]}" -DQUOL_RAYLIB_DIR="$raylib_release/linux_amd64" -DQUOL_BENCH=ON
+  bench_on build/raylib-linux
+  cmake --build build/raylib-linux -j "$jobs" --target quol bench_frame bench_game
+  raylib_bench=(--raylib build/raylib-linux)
   if [ ! -f build/raylib-windows/build.ninja ]; then
     cmake -S . -B build/raylib-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
       -DQUOL_STB_DIR=/usr/include/stb "${quick[@]}" -DQUOL_RAYLIB_DIR="$raylib_release/win64_mingw-w64" >/dev/null
@@ -101,3 +109,7 @@ if [ -d "$raylib_release" ]; then
 else
   echo "== skipped: the game against raylib 6.0's release libraries ($raylib_release is absent)"
 fi
+
+# Each benchmark once, briefly: that it builds and runs, not how fast (scripts/bench.sh measures).
+echo "== benchmarks: a smoke run of each"
+python3 bench/run.py build/release --smoke "${raylib_bench[@]}"

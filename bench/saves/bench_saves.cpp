@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -92,8 +93,6 @@ void BM_queue_save(benchmark::State& state) {
     }
     report_percentiles(state, &microseconds);
 }
-BENCHMARK(BM_queue_save)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_queue_save)->Arg(32)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_whole_save(benchmark::State& state) {
     fs::path folder = bench_folder();
@@ -117,8 +116,21 @@ void BM_whole_save(benchmark::State& state) {
     }
     fs::remove_all(folder);
 }
-BENCHMARK(BM_whole_save)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// --smoke: a few iterations of each, only to see that they run.
+int main(int argc, char** argv) {
+    bool smoke = argc > 1 && std::strcmp(argv[argc - 1], "--smoke") == 0;
+    if (smoke) argc--;
+    int64_t presses = smoke ? 20 : 2000;
+    auto unit = benchmark::kMicrosecond;
+    benchmark::RegisterBenchmark("BM_queue_save", BM_queue_save)->Arg(1)->Iterations(presses)->Unit(unit);
+    benchmark::RegisterBenchmark("BM_queue_save", BM_queue_save)->Arg(32)->Iterations(presses * 10)->Unit(unit);
+    auto* whole_save = benchmark::RegisterBenchmark("BM_whole_save", BM_whole_save)->Unit(unit);
+    if (smoke) whole_save->Iterations(5);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
