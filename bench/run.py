@@ -3,9 +3,9 @@
 
     python3 bench/run.py BUILD [--raylib RAYLIB_BUILD] [--repeats N] [--smoke] [FILTER...]
 
-BUILD holds the benchmarks (-DQUOL_BENCH=ON); RAYLIB_BUILD holds bench_game and bench_frame linked
-against raylib 6.0 (-DQUOL_SYSTEM_RAYLIB=ON). Only the benchmarks whose name contains one of the
-FILTER words run. bench_frame and bench_game run alternately with raylib's and report the medians,
+BUILD holds the benchmarks (-DQUOL_BENCH=ON) and the game; RAYLIB_BUILD holds the game, bench_game
+and bench_frame linked against raylib 6.0 (-DQUOL_SYSTEM_RAYLIB=ON). Only the benchmarks whose name contains one of the
+FILTER words run. bench_frame, bench_game and bench_startup run alternately with raylib's and report the medians,
 the ratios and whether each goal is met. --smoke runs everything once briefly, to check that it
 works, not how fast. Without DISPLAY the runs share one Xvfb screen larger than the window.
 """
@@ -19,15 +19,18 @@ import sys
 import tempfile
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
+sys.path[:0] = [os.path.join(SOURCE, "tests", "support"), os.path.join(SOURCE, "bench", "startup")]
 import harness  # noqa: E402  (the window tests' Xvfb start, which copes with a busy machine)
+import startup  # noqa: E402
 
 GAME_FILES = ["assets", "shaders", "data", "icon.png", "version.txt", "steam_appid.txt"]
 STATES = ["menu", "day", "night", "pause"]
 STATE_NAMES = {"menu": "main menu", "day": "game scene by day", "night": "game scene at night", "pause": "pause menu"}
 MEMORY_SECONDS = 30  # resident memory is read after this long in the game scene by day
 # The goals: the most each figure of ours may be over raylib 6.0's.
-GOALS = {"menu": 0.5, "day": 0.5, "night": 0.5, "pause": 0.8, "memory": 0.85, "frame": 0.75}
+GOALS = {"menu": 0.5, "day": 0.5, "night": 0.5, "pause": 0.8, "memory": 0.85, "frame": 0.75,
+         "startup": 1.0}
+STARTUP_RUNS = 16
 
 
 class Bench_Failure(Exception):
@@ -101,10 +104,11 @@ def alternated(builds, repeats, measure):
 
 
 def report_row(label, ours, theirs, goal_key, unit, smoke):
-    line = f"  {label:<22} ours {statistics.median(ours):8.2f} {unit}"
+    digits = 3 if unit == "s" else 2
+    line = f"  {label:<22} ours {statistics.median(ours):8.{digits}f} {unit}"
     if theirs:
         ratio = statistics.median(ours) / statistics.median(theirs)
-        line += f"   raylib {statistics.median(theirs):8.2f} {unit}   ours/raylib {ratio:.2f}"
+        line += f"   raylib {statistics.median(theirs):8.{digits}f} {unit}   ours/raylib {ratio:.2f}"
         if not smoke:  # a smoke run's few frames measure nothing
             goal = GOALS[goal_key]
             line += f"   goal at most {goal:.2f}: {'met' if ratio <= goal else 'not met'}"
@@ -158,6 +162,23 @@ def game_benchmark(builds, repeats, smoke):
                [rss for _, rss in results["day"].get("raylib", [])], "memory", "MB", smoke)
 
 
+def startup_benchmark(builds, smoke):
+    games = {who: os.path.join(os.path.abspath(build), "quol") for who, build in builds.items()}
+    for game in games.values():
+        if not os.access(game, os.X_OK):
+            raise Bench_Failure(f"{game} is missing: build the game there too")
+    runs = 1 if smoke else STARTUP_RUNS
+    times = startup.measure(list(games.values()), runs)
+    if any(t == float("inf") for runs_of_one in times.values() for t in runs_of_one):
+        raise Bench_Failure("a start showed no window")
+    ours, theirs = times[games["ours"]], times.get(games.get("raylib"), [])
+    print(f"bench_startup, from exec to a mapped window ({runs} runs each, alternated)"
+          + (", a smoke run: no measurement" if smoke else "") + ":")
+    report_row("median", ours, theirs, "startup", "s", smoke)
+    report_row("slowest tenth from", [startup.slowest_tenth(ours)], [startup.slowest_tenth(theirs)] if theirs else [],
+               "startup", "s", smoke)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
@@ -187,6 +208,9 @@ def main():
         if chosen("bench_game"):
             print("== bench_game", flush=True)
             game_benchmark(builds, repeats, options.smoke)
+        if chosen("bench_startup"):
+            print("== bench_startup", flush=True)
+            startup_benchmark(builds, options.smoke)
     except (Bench_Failure, harness.Test_Failure) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1

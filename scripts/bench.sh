@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs them: bash scripts/bench.sh [filter...]
-# When ../shared/raylib-6.0 holds raylib 6.0's release, bench_frame and bench_game are built
-# against it too and run beside ours (bench/run.py).
+# When ../shared/raylib-6.0 holds raylib 6.0's release, the game, bench_frame and bench_game are
+# built against it too and run beside ours (bench/run.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,7 +17,7 @@ if [ -d "$raylib_release" ]; then
     cmake -S . -B build/bench-raylib "${release[@]}" -DQUOL_SYSTEM_RAYLIB=ON \
       -DQUOL_RAYLIB_DIR="$(realpath "$raylib_release")/linux_amd64" >/dev/null
   fi
-  cmake --build build/bench-raylib -j "$(nproc)" --target bench_frame bench_game
+  cmake --build build/bench-raylib -j "$(nproc)" --target quol bench_frame bench_game
   raylib=(--raylib build/bench-raylib)
 fi
 python3 bench/run.py build/bench "${raylib[@]}" "$@"

@@ -15,6 +15,7 @@ Core_Window core_window;
 namespace {
 
 unsigned int pending_flags = 0;
+bool gl_library_loaded = false;
 
 void set_context_attributes(bool multisample) {
     SDL_GL_ResetAttributes();
@@ -102,6 +103,15 @@ bool below_3_3(const std::string& version) {
     return major < 3 || (major == 3 && minor < 3);
 }
 
+// SDL tries the GL library out on a small context of its own when it loads it, made with the
+// attributes set at the time. Loaded before any are set, that context has no multisampling: under
+// software rendering one with it costs about 100 ms more before the window shows. A library that
+// does not load is left to SDL_CreateWindow, which then fails with SDL's own words.
+void load_gl_library() {
+    SDL_GL_ResetAttributes();
+    gl_library_loaded = SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
 // Creates window and context; a display that cannot give 4x MSAA gets none, silently. The window
 // stays hidden until its context is made: one shown and destroyed again would flash on screen,
 // and under Wine without a window manager destroying a shown window waits 2 s.
@@ -114,6 +124,7 @@ bool create_window_and_context(int width, int height, const char* title) {
     SDL_Point position = centred_position(width, height);
     std::string failure;
     std::string offered;
+    load_gl_library();
     for (int attempt = 0; attempt < 2; ++attempt) {
         set_context_attributes(multisample);
         core_window.handle = SDL_CreateWindow(title ? title : "", position.x, position.y, width, height, window_flags);
@@ -169,8 +180,10 @@ void log_gl_info() {
 void release_platform() {
     if (core_window.context) SDL_GL_DeleteContext(core_window.context);
     if (core_window.handle) SDL_DestroyWindow(core_window.handle);
+    if (gl_library_loaded) SDL_GL_UnloadLibrary();
     core_window.context = nullptr;
     core_window.handle = nullptr;
+    gl_library_loaded = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
 }
 
