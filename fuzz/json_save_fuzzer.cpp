@@ -7,7 +7,7 @@
 namespace {
 
 std::string write(const Save_Record& save) {
-    String text = json_write_string(save, "\t", member_has_ignore_note, rename_by_note, 1);
+    String text = json_write_string(save, "\t", member_has_ignore_note, rename_by_note, JSON_NULL_IS_NAN);
     std::string result(text.view());
     free_string(&text);
     return result;
@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Push_Allocator use(&per_input);
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    auto [save, ok, save_error] = json_parse_string<Save_Record>(text, true, rename_by_note, 1);
+    auto [save, ok, save_error] = json_parse_string<Save_Record>(text, true, rename_by_note, JSON_NULL_IS_NAN);
     if (ok) {
         std::string first = write(save);
-        auto [again, again_ok, again_error] = json_parse_string<Save_Record>(first, true, rename_by_note, 1);
+        auto [again, again_ok, again_error] = json_parse_string<Save_Record>(first, true, rename_by_note, JSON_NULL_IS_NAN);
         if (!again_ok) abort();
         require_same_text(first, write(again));
     }

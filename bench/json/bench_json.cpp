@@ -17,7 +17,7 @@ namespace {
 const Save_Record save = example_save();
 
 std::string save_text() {
-    String text = json_write_string(save, "\t", member_has_ignore_note, rename_by_note, 1);
+    String text = json_write_string(save, "\t", member_has_ignore_note, rename_by_note, JSON_NULL_IS_NAN);
     std::string result(text.view());
     free_string(&text);
     return result;
@@ -29,7 +29,7 @@ const std::string text = save_text();
 
 void quol_write(benchmark::State& state, std::string_view indent) {
     for (auto _ : state) {
-        String written = json_write_string(save, indent, member_has_ignore_note, rename_by_note, 1);
+        String written = json_write_string(save, indent, member_has_ignore_note, rename_by_note, JSON_NULL_IS_NAN);
         benchmark::DoNotOptimize(written.data);
         free_string(&written);
     }
@@ -123,7 +123,7 @@ void BM_nlohmann_write_compact(benchmark::State& state) { nlohmann_write(state, 
 
 void BM_quol_read(benchmark::State& state) {
     for (auto _ : state) {
-        auto [read, ok, read_error] = json_parse_string<Save_Record>(text, true, rename_by_note, 1);
+        auto [read, ok, read_error] = json_parse_string<Save_Record>(text, true, rename_by_note, JSON_NULL_IS_NAN);
         benchmark::DoNotOptimize(ok);
         free_string(&read.state.saved_at);
         free_string(&read.state.time.month);

@@ -20,7 +20,7 @@ namespace {
 
 // A whole save: it parses and its checksum matches its state.
 bool is_whole_save(const std::string& text, Game_Save* out = nullptr) {
-    auto [save, ok, save_error] = json_parse_string<Game_Save>(text, true, rename_by_note, 1);
+    auto [save, ok, save_error] = json_parse_string<Game_Save>(text, true, rename_by_note, JSON_NULL_IS_NAN);
     bool whole = ok && get_state_checksum(&save.state) == save.header.checksum;
     if (out) *out = save;
     free_string(&save.state.saved_at);

@@ -102,7 +102,7 @@ TEST(SaveText, ExactTextOfAKnownState) {
     request.month = "Summer 2";
     request.position = {412.5f, -96.25f};
     Game_Save save = make_game_save(&request, "8/12/2026 - 9:5");
-    String text = json_write_string(save, "\t", member_has_ignore_note, rename_by_note, 1);
+    String text = json_write_string(save, "\t", member_has_ignore_note, rename_by_note, JSON_NULL_IS_NAN);
     EXPECT_EQ(text.view(), KNOWN_SAVE_TEXT);
     free_string(&text);
 }
@@ -506,7 +506,7 @@ TEST_F(Loading, AChangedVersionStillLoads) {
 
 // The checksum has no key: a player can edit a value and recompute it.
 std::string with_recomputed_checksum(const std::string& text) {
-    auto [save, ok, save_error] = json_parse_string<Game_Save>(text, true, rename_by_note, 1);
+    auto [save, ok, save_error] = json_parse_string<Game_Save>(text, true, rename_by_note, JSON_NULL_IS_NAN);
     EXPECT_TRUE(ok) << text;
     std::string checksum = std::to_string(get_state_checksum(&save.state));
     free_string(&save.state.saved_at);
@@ -573,7 +573,7 @@ TEST_F(Loading, AFileOverTheReadLimitIsRefused) {
     for (const fs::path& file : files) {
         String path = tprint("%", file.string());
         ::testing::internal::CaptureStderr();
-        auto [save, ok, save_error] = json_parse_file<Game_Save>(path, true, rename_by_note, 1);
+        auto [save, ok, save_error] = json_parse_file<Game_Save>(path, true, rename_by_note, JSON_NULL_IS_NAN);
         EXPECT_FALSE(ok);
         EXPECT_NE(::testing::internal::GetCapturedStderr().find("Could not read file \"" + file.string() +
                                                                  "\": it holds more than 67108864 bytes"),

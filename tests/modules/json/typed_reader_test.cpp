@@ -123,10 +123,10 @@ void expect_failures(std::initializer_list<Failure> failures, uint64_t flags = 1
 // ---------------------------------------------------------------------------------------------
 
 TEST(JsonTypedEntry, SaveReadsBackWhatWasWritten) {
-    String text = json_write_string(example_save(), "\t", member_has_ignore_note, rename_by_note, 1);
+    String text = json_write_string(example_save(), "\t", member_has_ignore_note, rename_by_note, JSON_NULL_IS_NAN);
     auto [save, ok, save_error] = read<Save_Record>(text);
     ASSERT_TRUE(ok);
-    String again = json_write_string(save, "\t", member_has_ignore_note, rename_by_note, 1);
+    String again = json_write_string(save, "\t", member_has_ignore_note, rename_by_note, JSON_NULL_IS_NAN);
     EXPECT_EQ(text_of(again), text_of(text));
     EXPECT_EQ(save.header.checksum, 3000000000u);
     for (String* s : {&text, &again, &save.state.saved_at, &save.state.time.month}) free_string(s);
@@ -162,13 +162,13 @@ TEST(JsonTypedEntry, Files) {
     std::filesystem::create_directories(dir);
     std::string empty = (dir / "empty.json").string();
     std::ofstream(empty).close();
-    EXPECT_FALSE(json_parse_file<Player_Record>(empty, true, rename_by_note, 1).success);
+    EXPECT_FALSE(json_parse_file<Player_Record>(empty, true, rename_by_note, JSON_NULL_IS_NAN).success);
     EXPECT_TRUE(log.errors.empty());
     std::string good = (dir / "good.json").string();
     std::ofstream(good) << "{\"position\": {\"x\": 3, \"y\": 4}}\n";
-    EXPECT_EQ(json_parse_file<Player_Record>(good, true, rename_by_note, 1).result.position.x, 3);
+    EXPECT_EQ(json_parse_file<Player_Record>(good, true, rename_by_note, JSON_NULL_IS_NAN).result.position.x, 3);
     std::string missing = (dir / "missing.json").string();
-    EXPECT_FALSE(json_parse_file<Player_Record>(missing, true, rename_by_note, 1).success);
+    EXPECT_FALSE(json_parse_file<Player_Record>(missing, true, rename_by_note, JSON_NULL_IS_NAN).success);
     ASSERT_EQ(log.errors.size(), 2u);
     EXPECT_TRUE(log.errors[0].starts_with("Could not open file \"" + missing + "\": code "));
     EXPECT_EQ(log.errors[1], "Could not read file: " + missing);
@@ -284,7 +284,7 @@ TEST(JsonTypedScalars, PointersAndGenericSlots) {
     EXPECT_EQ(log.errors, std::vector<std::string>{"Found NULL value for non-pointer type \"JSON_Value\" of field \"value\". "
                                                    "Keeping default value instead."});
     EXPECT_TRUE(read_value("{\"value\": [1, {\"k\": []}], \"pointer\": {\"b\": 2, \"a\": \"x\"}}", &slots).ok);
-    String text = json_write_string(slots, "", nullptr, nullptr, 1);
+    String text = json_write_string(slots, "", nullptr, nullptr, JSON_NULL_IS_NAN);
     EXPECT_EQ(text_of(text), "{\"value\": [1,{\"k\": []}],\"pointer\": {\"a\": \"x\",\"b\": 2}}");
     free_string(&text);
     EXPECT_TRUE(read_value("{\"pointer\": null}", &slots).ok);
@@ -297,7 +297,7 @@ TEST(JsonTypedEnums, NamesQualifiersAndNumbers) {
     Log_Capture log;
     for (std::string_view name : {"\"ROSE\"", "\" ROSE \"", "\".ROSE\"", "\"Shade.ROSE\"", "\"\\u0052OSE\"", "1"}) {
         Shade shade = Shade::MINT;
-        EXPECT_TRUE(parse_value(name, &shade, type_of<Shade>(), true, {}, rename_by_note, 1).ok) << name;
+        EXPECT_TRUE(parse_value(name, &shade, type_of<Shade>(), true, {}, rename_by_note, JSON_NULL_IS_NAN).ok) << name;
         EXPECT_EQ(shade, Shade::ROSE) << name;
     }
     Enum_Record e{};
@@ -328,7 +328,7 @@ TEST(JsonTypedEnums, Failures) {
     });
     Log_Capture log;
     Mode mode = MODE_B;
-    Parse_Step step = parse_value("\"MODE_A|X|Y\",", &mode, type_of<Mode>(), true, {}, rename_by_note, 1);
+    Parse_Step step = parse_value("\"MODE_A|X|Y\",", &mode, type_of<Mode>(), true, {}, rename_by_note, JSON_NULL_IS_NAN);
     EXPECT_FALSE(step.ok);
     EXPECT_EQ(step.remainder, ",");
     EXPECT_EQ(log.errors, (std::vector<std::string>{no_member("Mode", "X"), no_member("Mode", "Y")}));
@@ -365,7 +365,7 @@ TEST(JsonTypedArrays, ElementsOfEachKind) {
     EXPECT_EQ(a.resizable.allocator, nullptr);
     int32_t zero_sized[1];
     const Type_Info_Array zero_fixed{{Type_Info_Tag::ARRAY, 0}, type_of<int32_t>(), Array_Type::FIXED, 0};
-    EXPECT_TRUE(parse_value("[]", zero_sized, &zero_fixed, true, {}, rename_by_note, 1).ok);
+    EXPECT_TRUE(parse_value("[]", zero_sized, &zero_fixed, true, {}, rename_by_note, JSON_NULL_IS_NAN).ok);
 }
 
 TEST(JsonTypedArrays, Failures) {
@@ -436,7 +436,7 @@ TEST(JsonTypedObjects, Failures) {
     EXPECT_EQ(strict.result.plain, 1);
     EXPECT_EQ(log.errors, std::vector<std::string>{"Missing member renamed in Keyed"});
     Keyed k{};
-    Parse_Step step = parse_value("{\"nope\": 1}", &k, type_of<Keyed>(), false, {}, rename_by_note, 1);
+    Parse_Step step = parse_value("{\"nope\": 1}", &k, type_of<Keyed>(), false, {}, rename_by_note, JSON_NULL_IS_NAN);
     EXPECT_EQ(step.remainder, ": 1}");
 }
 

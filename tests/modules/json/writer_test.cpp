@@ -163,7 +163,7 @@ TEST(JsonWriterSave, TheFirst4096BytesOfTextNeedNoHeap) {
         state.time.month = String(month);
         Tracking_Resource tracking;
         Push_Allocator use(&tracking);
-        String text = json_write_string(state, "\t", member_has_ignore_note, rename_by_note, 1);
+        String text = json_write_string(state, "\t", member_has_ignore_note, rename_by_note, JSON_NULL_IS_NAN);
         EXPECT_EQ(size_t(text.count), length);
         // The result itself, plus one buffer once the call's own storage is full.
         EXPECT_EQ(tracking.allocations, length <= 4096 ? 1u : 2u) << length;
