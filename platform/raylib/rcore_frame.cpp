@@ -65,12 +65,11 @@ void BeginDrawing(void) {
     core_timing.update = now - core_timing.previous;
     core_timing.previous = now;
     batch_set_modelview(mat4_identity());
-    begin_picture();
 }
 
 void EndDrawing(void) {
-    batch_flush();
-    if (core_window.ready) SDL_GL_SwapWindow(core_window.handle);
+    // A frame like the one on screen is neither drawn nor shown again: the window keeps it.
+    if (batch_end_frame() && core_window.ready) SDL_GL_SwapWindow(core_window.handle);
 
     double now = GetTime();
     core_timing.draw = now - core_timing.previous;

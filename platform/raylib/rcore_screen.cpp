@@ -117,6 +117,7 @@ void fit_window_to_display() {
 }
 
 void window_changed() {
+    frame_invalidate();  // exposed, resized, moved to full screen: the picture is drawn anew
     if (!core_window.frame_known && !core_window.fullscreen) {
         Frame_Size frame = window_frame();
         if (frame_seen(frame)) {

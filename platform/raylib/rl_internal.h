@@ -25,7 +25,7 @@ struct Batch_Vertex {
 bool gl_ready();                                 // a context exists and the batch is set up
 bool batch_init(int width, int height);          // after the GL context is current
 void batch_shutdown();
-void batch_flush();                              // draws everything queued, one call per run
+void batch_flush();                              // records everything queued in the frame, one draw per run
 // Room for four vertices (TL, BL, BR, TR) or two; nullptr when there is no context or when a
 // vertex colour of `tint` would change no pixel, so the draw is left out.
 Batch_Vertex* batch_quad(unsigned int texture, Color tint);
@@ -33,7 +33,16 @@ Batch_Vertex* batch_line(unsigned int texture, Color tint);
 void batch_set_modelview(const Mat4& modelview);
 void batch_set_shader(unsigned int program, const int* locs);
 void batch_set_blend_mode(int mode);
-uint64_t batch_gl_draw_count();                  // GL draw calls issued since start
+// A uniform's value, set in the frame's order of drawing; `size` bytes, at most 16.
+void batch_set_uniform(unsigned int program, int location, int uniform_type, const void* value, std::size_t size);
+// Draws the frame unless it equals the one on screen; false when there is nothing new to show.
+bool batch_end_frame();
+// What changes the picture outside the frame's own steps: the next frame is drawn whatever it holds.
+void frame_invalidate();
+// Deleted once the frame that may still draw with them is drawn.
+void batch_delete_texture(unsigned int id);
+void batch_delete_program(unsigned int id);
+uint64_t batch_gl_draw_count();                  // GL draw calls the frames asked for since start
 int batch_pending_vertices(const Batch_Vertex** vertices);  // queued, not yet drawn
 unsigned int default_texture_id();               // 1x1 white
 unsigned int default_shader_id();

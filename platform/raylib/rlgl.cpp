@@ -1,9 +1,13 @@
-// The render batch: vertices of quads and lines collect in one buffer and are drawn at flush
-// time with one GL draw per run of equal texture and primitive kind. Shader, blend mode and
-// matrix changes flush first, like the library's rlgl.
+// The render batch: vertices of quads and lines collect in one buffer and are flushed as one GL
+// draw per run of equal texture and primitive kind. Shader, blend mode and matrix changes flush
+// first, like the library's rlgl. A flush records its draws in the frame, and the frame is drawn
+// at its end, unless it equals the frame on screen: clearing and resolving the multisampled
+// picture is most of a frame's cost when the drawing is done in software.
 #include "gl_functions.h"
 #include "rl_internal.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -21,7 +25,36 @@ struct Draw_Call {
     unsigned int texture;
     int first_vertex;
     int vertex_count;
+    bool operator==(const Draw_Call&) const = default;
 };
+
+enum Step_Kind { STEP_CLEAR, STEP_DRAW, STEP_UNIFORM };
+
+// One step of a frame, in the order the game asked for it.
+struct Frame_Step {
+    Step_Kind kind = STEP_DRAW;
+    int blend_mode = BLEND_ALPHA;
+    unsigned int program = 0;
+    int mvp_location = -1, colour_location = -1, texture_location = -1;
+    std::array<float, 16> modelview{};
+    int first_call = 0, call_count = 0;      // draw: into Frame_Record::calls
+    int first_vertex = 0, vertex_count = 0;  // draw: into Frame_Record::vertices
+    int location = -1, uniform_type = 0;     // uniform
+    std::array<unsigned char, 16> value{};   // uniform: its value; clear: the colour
+    bool operator==(const Frame_Step&) const = default;
+};
+
+struct Frame_Record {
+    std::vector<Frame_Step> steps;
+    std::vector<Draw_Call> calls;  // first_vertex counts from the step's first vertex
+    std::vector<Batch_Vertex> vertices;
+    uint64_t epoch = 0;
+};
+
+bool same_frame(const Frame_Record& a, const Frame_Record& b) {
+    return a.epoch == b.epoch && a.steps == b.steps && a.calls == b.calls && a.vertices.size() == b.vertices.size() &&
+           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Batch_Vertex)) == 0;
+}
 
 struct Batch {
     bool ready = false;
@@ -38,7 +71,14 @@ struct Batch {
     unsigned int program = 0;
     const int* locs = nullptr;
     int blend_mode = BLEND_ALPHA;
-    uint64_t gl_draws = 0;  // GL draw calls issued so far, for tests and benchmarks
+    int applied_blend_mode = BLEND_ALPHA;
+    uint64_t gl_draws = 0;  // GL draw calls the frames asked for so far, for tests and benchmarks
+
+    Frame_Record frame;  // being recorded
+    Frame_Record shown;  // on screen
+    // Changes no frame record shows (a texture loaded, a window resized) make the next frame differ.
+    uint64_t epoch = 1;
+    std::vector<unsigned int> doomed_textures, doomed_programs;  // deleted once the frame is drawn
 
     unsigned int white_texture = 0;
     unsigned int default_vertex_shader = 0;
@@ -210,6 +250,68 @@ Batch_Vertex* reserve(Primitive primitive, unsigned int texture, Color tint, int
     return slot;
 }
 
+void set_uniform(const Frame_Step& step) {
+    gl.UseProgram(step.program);
+    const auto* f = reinterpret_cast<const float*>(step.value.data());
+    const auto* i = reinterpret_cast<const int*>(step.value.data());
+    switch (step.uniform_type) {
+        case SHADER_UNIFORM_FLOAT: gl.Uniform1fv(step.location, 1, f); break;
+        case SHADER_UNIFORM_VEC2: gl.Uniform2fv(step.location, 1, f); break;
+        case SHADER_UNIFORM_VEC3: gl.Uniform3fv(step.location, 1, f); break;
+        case SHADER_UNIFORM_VEC4: gl.Uniform4fv(step.location, 1, f); break;
+        case SHADER_UNIFORM_IVEC2: gl.Uniform2iv(step.location, 1, i); break;
+        case SHADER_UNIFORM_IVEC3: gl.Uniform3iv(step.location, 1, i); break;
+        case SHADER_UNIFORM_IVEC4: gl.Uniform4iv(step.location, 1, i); break;
+        default: gl.Uniform1iv(step.location, 1, i); break;  // int and sampler
+    }
+}
+
+void draw_step(const Frame_Record& frame, const Frame_Step& step) {
+    // A program that failed to compile draws nothing, as in the library.
+    if (step.program == 0) return;
+    if (step.blend_mode != batch.applied_blend_mode) {
+        apply_blend_mode(step.blend_mode);
+        batch.applied_blend_mode = step.blend_mode;
+    }
+    gl.BindVertexArray(batch.vertex_array);
+    gl.BindBuffer(GL_ARRAY_BUFFER, batch.vertex_buffer);
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(step.vertex_count * sizeof(Batch_Vertex)),
+                     &frame.vertices[static_cast<std::size_t>(step.first_vertex)]);
+    gl.UseProgram(step.program);
+    Mat4 modelview;
+    std::memcpy(modelview.m, step.modelview.data(), sizeof modelview.m);
+    Mat4 mvp = mat4_multiply(batch.projection, modelview);
+    if (step.mvp_location != -1) gl.UniformMatrix4fv(step.mvp_location, 1, GL_FALSE, mvp.m);
+    if (step.colour_location != -1) gl.Uniform4f(step.colour_location, 1.0f, 1.0f, 1.0f, 1.0f);
+    if (step.texture_location != -1) gl.Uniform1i(step.texture_location, 0);
+    gl.ActiveTexture(GL_TEXTURE0);
+    for (int i = step.first_call; i < step.first_call + step.call_count; ++i) {
+        const Draw_Call& call = frame.calls[static_cast<std::size_t>(i)];
+        gl.BindTexture(GL_TEXTURE_2D, call.texture);
+        if (call.primitive == PRIMITIVE_LINES) {
+            gl.DrawArrays(GL_LINES, call.first_vertex, call.vertex_count);
+        } else {
+            gl.DrawElementsBaseVertex(GL_TRIANGLES, call.vertex_count / 4 * 6, GL_UNSIGNED_INT, nullptr,
+                                      call.first_vertex);
+        }
+    }
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+}
+
+void draw_frame(const Frame_Record& frame) {
+    begin_picture();
+    for (const Frame_Step& step : frame.steps) {
+        if (step.kind == STEP_CLEAR) {
+            gl.ClearColor(step.value[0] / 255.0f, step.value[1] / 255.0f, step.value[2] / 255.0f, step.value[3] / 255.0f);
+            gl.Clear(GL_COLOR_BUFFER_BIT);
+        } else if (step.kind == STEP_UNIFORM) {
+            set_uniform(step);
+        } else {
+            draw_step(frame, step);
+        }
+    }
+}
+
 }  // namespace
 
 Mat4 mat4_identity() {
@@ -281,6 +383,7 @@ bool batch_init(int width, int height) {
     batch.program = batch.default_program;
     batch.locs = batch.default_locs;
     batch.blend_mode = BLEND_ALPHA;
+    batch.applied_blend_mode = BLEND_ALPHA;
     batch.vertex_count = 0;
     batch.call_count = 0;
     batch.ready = true;
@@ -289,6 +392,8 @@ bool batch_init(int width, int height) {
 
 void batch_shutdown() {
     if (!batch.ready) return;
+    for (unsigned int id : batch.doomed_textures) gl.DeleteTextures(1, &id);
+    for (unsigned int id : batch.doomed_programs) gl.DeleteProgram(id);
     gl.BindVertexArray(0);
     gl.DeleteBuffers(1, &batch.vertex_buffer);
     gl.DeleteBuffers(1, &batch.index_buffer);
@@ -304,36 +409,26 @@ void batch_shutdown() {
 
 void batch_flush() {
     if (!batch.ready || batch.vertex_count == 0) return;
-
-    // A program that failed to compile draws nothing, as in the library.
-    if (batch.program != 0) {
-        gl.BindVertexArray(batch.vertex_array);
-        gl.BindBuffer(GL_ARRAY_BUFFER, batch.vertex_buffer);
-        gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.vertex_count * sizeof(Batch_Vertex)),
-                         batch.vertices.data());
-        gl.UseProgram(batch.program);
-        Mat4 mvp = mat4_multiply(batch.projection, batch.modelview);
-        if (batch.locs[SHADER_LOC_MATRIX_MVP] != -1)
-            gl.UniformMatrix4fv(batch.locs[SHADER_LOC_MATRIX_MVP], 1, GL_FALSE, mvp.m);
-        if (batch.locs[SHADER_LOC_COLOR_DIFFUSE] != -1)
-            gl.Uniform4f(batch.locs[SHADER_LOC_COLOR_DIFFUSE], 1.0f, 1.0f, 1.0f, 1.0f);
-        if (batch.locs[SHADER_LOC_MAP_DIFFUSE] != -1) gl.Uniform1i(batch.locs[SHADER_LOC_MAP_DIFFUSE], 0);
-        gl.ActiveTexture(GL_TEXTURE0);
-
-        for (int i = 0; i < batch.call_count; ++i) {
-            const Draw_Call& call = batch.calls[i];
-            if (call.vertex_count == 0) continue;
-            gl.BindTexture(GL_TEXTURE_2D, call.texture);
-            ++batch.gl_draws;
-            if (call.primitive == PRIMITIVE_LINES) {
-                gl.DrawArrays(GL_LINES, call.first_vertex, call.vertex_count);
-            } else {
-                gl.DrawElementsBaseVertex(GL_TRIANGLES, call.vertex_count / 4 * 6, GL_UNSIGNED_INT, nullptr,
-                                          call.first_vertex);
-            }
-        }
-        gl.BindTexture(GL_TEXTURE_2D, 0);
+    Frame_Record& frame = batch.frame;
+    Frame_Step step;
+    step.kind = STEP_DRAW;
+    step.blend_mode = batch.blend_mode;
+    step.program = batch.program;
+    step.mvp_location = batch.locs[SHADER_LOC_MATRIX_MVP];
+    step.colour_location = batch.locs[SHADER_LOC_COLOR_DIFFUSE];
+    step.texture_location = batch.locs[SHADER_LOC_MAP_DIFFUSE];
+    std::memcpy(step.modelview.data(), batch.modelview.m, sizeof batch.modelview.m);
+    step.first_call = static_cast<int>(frame.calls.size());
+    step.first_vertex = static_cast<int>(frame.vertices.size());
+    step.vertex_count = batch.vertex_count;
+    for (int i = 0; i < batch.call_count; ++i) {
+        if (batch.calls[i].vertex_count == 0) continue;
+        frame.calls.push_back(batch.calls[i]);
+        ++batch.gl_draws;
     }
+    step.call_count = static_cast<int>(frame.calls.size()) - step.first_call;
+    frame.vertices.insert(frame.vertices.end(), batch.vertices.begin(), batch.vertices.begin() + batch.vertex_count);
+    frame.steps.push_back(step);
     batch.vertex_count = 0;
     batch.call_count = 0;
 }
@@ -357,8 +452,49 @@ void batch_set_shader(unsigned int program, const int* locs) {
 void batch_set_blend_mode(int mode) {
     if (!batch.ready || mode == batch.blend_mode) return;
     batch_flush();
-    apply_blend_mode(mode);
     batch.blend_mode = mode;
+}
+
+void batch_set_uniform(unsigned int program, int location, int uniform_type, const void* value, std::size_t size) {
+    if (!batch.ready) return;
+    Frame_Step step;
+    step.kind = STEP_UNIFORM;
+    step.program = program;
+    step.location = location;
+    step.uniform_type = uniform_type;
+    std::memcpy(step.value.data(), value, std::min(size, step.value.size()));
+    batch.frame.steps.push_back(step);
+}
+
+void frame_invalidate() { ++batch.epoch; }
+
+void batch_delete_texture(unsigned int id) {
+    frame_invalidate();
+    if (batch.frame.steps.empty()) gl.DeleteTextures(1, &id);
+    else batch.doomed_textures.push_back(id);
+}
+
+void batch_delete_program(unsigned int id) {
+    frame_invalidate();
+    if (batch.frame.steps.empty()) gl.DeleteProgram(id);
+    else batch.doomed_programs.push_back(id);
+}
+
+bool batch_end_frame() {
+    if (!batch.ready) return false;
+    batch_flush();
+    batch.frame.epoch = batch.epoch;
+    bool drawn = !same_frame(batch.frame, batch.shown);
+    if (drawn) draw_frame(batch.frame);
+    for (unsigned int id : batch.doomed_textures) gl.DeleteTextures(1, &id);
+    for (unsigned int id : batch.doomed_programs) gl.DeleteProgram(id);
+    batch.doomed_textures.clear();
+    batch.doomed_programs.clear();
+    std::swap(batch.frame, batch.shown);
+    batch.frame.steps.clear();
+    batch.frame.calls.clear();
+    batch.frame.vertices.clear();
+    return drawn;
 }
 
 uint64_t batch_gl_draw_count() { return batch.gl_draws; }
@@ -373,9 +509,11 @@ unsigned int default_shader_id() { return batch.default_program; }
 int* default_shader_locs() { return batch.default_locs; }
 unsigned int default_vertex_shader_object() { return batch.default_vertex_shader; }
 
-// Executed at once, without flushing: what is queued is drawn later, over the cleared screen.
+// Recorded without flushing: what is queued is drawn after it, over the cleared screen.
 void gl_clear(Color color) {
     if (!batch.ready) return;
-    gl.ClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
+    Frame_Step step;
+    step.kind = STEP_CLEAR;
+    step.value = {color.r, color.g, color.b, color.a};
+    batch.frame.steps.push_back(step);
 }

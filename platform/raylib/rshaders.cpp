@@ -35,6 +35,7 @@ unsigned int compile_stage(const char* source, GLenum kind) {
 }
 
 unsigned int link_program(unsigned int vertex, unsigned int fragment) {
+    frame_invalidate();
     unsigned int program = gl.CreateProgram();
     gl.AttachShader(program, vertex);
     gl.AttachShader(program, fragment);
@@ -132,7 +133,7 @@ void UnloadShader(Shader shader) {
     if (shader.locs == default_shader_locs()) return;
     if (shader.id != 0 && gl_ready()) {
         batch_flush();
-        gl.DeleteProgram(shader.id);
+        batch_delete_program(shader.id);
         TraceLog(LOG_INFO, "SHADER: [ID %i] Unloaded shader program data from VRAM (GPU)", shader.id);
     }
     std::free(shader.locs);
@@ -143,22 +144,21 @@ int GetShaderLocation(Shader shader, const char* uniformName) {
     return gl.GetUniformLocation(shader.id, uniformName);
 }
 
-// Sets the uniform at once without flushing, so it applies to everything still queued.
+// Set in the frame's order without flushing, so it applies to everything still queued.
 void SetShaderValue(Shader shader, int locIndex, const void* value, int uniformType) {
     if (locIndex < 0 || shader.id == 0 || !value || !gl_ready()) return;
-    gl.UseProgram(shader.id);
-    const auto* f = static_cast<const float*>(value);
-    const auto* i = static_cast<const int*>(value);
+    std::size_t size = 0;
     switch (uniformType) {
-        case SHADER_UNIFORM_FLOAT: gl.Uniform1fv(locIndex, 1, f); break;
-        case SHADER_UNIFORM_VEC2: gl.Uniform2fv(locIndex, 1, f); break;
-        case SHADER_UNIFORM_VEC3: gl.Uniform3fv(locIndex, 1, f); break;
-        case SHADER_UNIFORM_VEC4: gl.Uniform4fv(locIndex, 1, f); break;
+        case SHADER_UNIFORM_FLOAT:
         case SHADER_UNIFORM_INT:
-        case SHADER_UNIFORM_SAMPLER2D: gl.Uniform1iv(locIndex, 1, i); break;
-        case SHADER_UNIFORM_IVEC2: gl.Uniform2iv(locIndex, 1, i); break;
-        case SHADER_UNIFORM_IVEC3: gl.Uniform3iv(locIndex, 1, i); break;
-        case SHADER_UNIFORM_IVEC4: gl.Uniform4iv(locIndex, 1, i); break;
-        default: TraceLog(LOG_WARNING, "SHADER: Failed to set uniform value, data type not recognized"); break;
+        case SHADER_UNIFORM_SAMPLER2D: size = 4; break;
+        case SHADER_UNIFORM_VEC2:
+        case SHADER_UNIFORM_IVEC2: size = 8; break;
+        case SHADER_UNIFORM_VEC3:
+        case SHADER_UNIFORM_IVEC3: size = 12; break;
+        case SHADER_UNIFORM_VEC4:
+        case SHADER_UNIFORM_IVEC4: size = 16; break;
+        default: TraceLog(LOG_WARNING, "SHADER: Failed to set uniform value, data type not recognized"); return;
     }
+    batch_set_uniform(shader.id, locIndex, uniformType, value, size);
 }

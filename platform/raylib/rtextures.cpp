@@ -169,6 +169,7 @@ Texture2D LoadTextureFromImage(Image image) {
             return texture;
     }
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    frame_invalidate();
     gl.GenTextures(1, &texture.id);
     gl.BindTexture(GL_TEXTURE_2D, texture.id);
     gl.TexImage2D(GL_TEXTURE_2D, 0, internal_format, image.width, image.height, 0, format, GL_UNSIGNED_BYTE, image.data);
@@ -204,12 +205,13 @@ Texture2D LoadTexture(const char* fileName) {
 void UnloadTexture(Texture2D texture) {
     if (texture.id == 0 || !gl_ready()) return;
     batch_flush();  // queued quads may still sample it
-    gl.DeleteTextures(1, &texture.id);
+    batch_delete_texture(texture.id);
     TraceLog(LOG_INFO, "TEXTURE: [ID %i] Unloaded texture data from VRAM (GPU)", texture.id);
 }
 
 void SetTextureFilter(Texture2D texture, int filter) {
     if (texture.id == 0 || !gl_ready()) return;
+    frame_invalidate();
     gl.BindTexture(GL_TEXTURE_2D, texture.id);
     apply_filter(filter, texture.mipmaps);
     gl.BindTexture(GL_TEXTURE_2D, 0);
