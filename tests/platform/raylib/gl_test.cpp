@@ -345,6 +345,56 @@ TEST_F(Window, DrawsOfAlphaZeroAreLeftOutOnlyWhereTheyChangeNothing) {
     testing::internal::GetCapturedStdout();
 }
 
+// A frame is drawn and shown only when it differs from the one on screen: in what it draws, in a
+// uniform it sets, or in what lies outside it (a texture loaded, an event of the window).
+TEST_F(Window, OnlyAFrameUnlikeTheOneOnScreenIsDrawn) {
+    std::string path = testing::TempDir() + "quol-tinted.glsl";
+    std::ofstream(path) << "#version 330\nout vec4 finalColor;\nuniform vec4 tint;\nvoid main() { finalColor = tint; }\n";
+    testing::internal::CaptureStdout();
+    Shader tinted = LoadShader(nullptr, path.c_str());
+    testing::internal::GetCapturedStdout();
+    std::remove(path.c_str());
+    int tint_location = GetShaderLocation(tinted, "tint");
+    ASSERT_GE(tint_location, 0);
+
+    auto drawn = [&](int x, float tint) {
+        BeginDrawing();
+        ClearBackground(BLACK);
+        DrawRectangle(x, 0, 10, 10, RED);
+        Vector4 value = {tint, 0, 0, 1};
+        SetShaderValue(tinted, tint_location, &value, SHADER_UNIFORM_VEC4);
+        BeginShaderMode(tinted);
+        DrawRectangle(0, 20, 10, 10, WHITE);
+        EndShaderMode();
+        return batch_end_frame();
+    };
+    EXPECT_TRUE(drawn(0, 1));
+    EXPECT_FALSE(drawn(0, 1));
+    EXPECT_TRUE(drawn(1, 1));
+    EXPECT_TRUE(drawn(1, 0.5f));
+    EXPECT_FALSE(drawn(1, 0.5f));
+
+    testing::internal::CaptureStdout();
+    Image white = GenImageColor(1, 1, WHITE);
+    Texture2D texture = LoadTextureFromImage(white);
+    UnloadImage(white);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(drawn(1, 0.5f));
+
+    SDL_Event exposed = {};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+    poll_input_events();
+    EXPECT_TRUE(drawn(1, 0.5f));
+    EXPECT_FALSE(drawn(1, 0.5f));
+
+    testing::internal::CaptureStdout();
+    UnloadTexture(texture);
+    UnloadShader(tinted);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(Window, RectangleOutlineQuads) {
     BeginDrawing();
     auto q = queued_after([] { DrawRectangleLinesEx({700, 400, 160, 80}, 2, WHITE); });
