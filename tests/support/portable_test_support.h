@@ -1,11 +1,13 @@
 // What tests need from the system on Linux and Windows alike: environment variables, a fresh
-// scratch folder and broken-down time.
+// scratch folder, whole files and broken-down time.
 #pragma once
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 // Windows' C runtime keeps no empty variables: setting one to "" removes it.
@@ -33,6 +35,17 @@ inline std::filesystem::path make_temporary_folder(const std::string& prefix) {
             std::filesystem::temp_directory_path() / (prefix + std::to_string(random()) + std::to_string(random()));
         if (std::filesystem::create_directory(folder)) return folder;
     }
+}
+
+inline std::string read_text(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+inline void write_text(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 inline std::tm local_calendar(std::time_t when) {

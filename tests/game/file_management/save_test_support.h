@@ -13,24 +13,13 @@
 #include "file_management/dir_manager.h"
 #include "file_management/save_manager.h"
 #include "os.h"
+#include "portable_test_support.h"
 #include "ui_management/notices.h"
 #include "player/player.h"
 #include "time_management/day_night_cycle.h"
 #include "ui_management/draw_ui.h"
 
 namespace fs = std::filesystem;
-
-inline std::string read_text(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-inline void write_text(const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-}
 
 inline std::string replaced_all(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);

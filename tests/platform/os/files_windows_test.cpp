@@ -33,13 +33,6 @@ std::string os_unique_name(const std::string& prefix, const std::string& suffix)
 
 namespace {
 
-std::string read_text(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 struct Windows_Files : ::testing::Test {
     fs::path folder;
     void SetUp() override {
