@@ -71,7 +71,17 @@
     X(PFNGLUNIFORM1IPROC, Uniform1i)                            \
     X(PFNGLUNIFORM4FPROC, Uniform4f)                            \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)              \
-    X(PFNGLREADPIXELSPROC, ReadPixels)
+    X(PFNGLREADPIXELSPROC, ReadPixels)                          \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)          \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)  \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer) \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)              \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)        \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)              \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, RenderbufferStorageMultisample)
 
 struct Gl_Functions {
 #define QUOL_GL_MEMBER(type, name) type name;

@@ -31,16 +31,18 @@ bool picture_fills_window() {
 }
 
 // GL counts rows from the bottom.
+void scissor_window_area(int left, int top, int right, int bottom) {
+    gl.Scissor(left, core_window.render_height - bottom, right - left, bottom - top);
+}
+
 void apply_picture() {
     core_window.picture = place_picture(core_window.render_width, core_window.render_height, core_window.width,
                                         core_window.height);
     if (!gl_ready()) return;
+    canvas_fit(core_window.render_width, core_window.render_height, (core_window.flags & FLAG_MSAA_4X_HINT) != 0);
     const Picture_Place& p = core_window.picture;
-    int gl_y = core_window.render_height - p.y - p.height;
-    gl.Viewport(p.x, gl_y, p.width, p.height);
-    gl.Scissor(p.x, gl_y, p.width, p.height);
-    if (picture_fills_window()) gl.Disable(GL_SCISSOR_TEST);
-    else gl.Enable(GL_SCISSOR_TEST);
+    gl.Viewport(p.x, core_window.render_height - p.y - p.height, p.width, p.height);
+    restore_picture_scissor();
 }
 
 void read_render_size() {
@@ -128,13 +130,38 @@ void window_changed() {
     read_render_size();
 }
 
+void restore_picture_scissor() {
+    const Picture_Place& p = core_window.picture;
+    scissor_window_area(p.x, p.y, p.x + p.width, p.y + p.height);
+    if (picture_fills_window()) gl.Disable(GL_SCISSOR_TEST);
+    else gl.Enable(GL_SCISSOR_TEST);
+}
+
+// The window's pixels that show the screen's x0..x1, y0..y1, two more on each side for edges that
+// multisampling and lines spread, and none outside the picture.
+void begin_picture_part(float x0, float y0, float x1, float y1) {
+    const Picture_Place& p = core_window.picture;
+    double scale_x = double(p.width) / core_window.width, scale_y = double(p.height) / core_window.height;
+    auto window_pixel = [](double at, int low, int high) {
+        return int(std::clamp(at, double(low), double(high)));
+    };
+    int left = window_pixel(std::floor(p.x + double(x0) * scale_x) - 2, p.x, p.x + p.width);
+    int right = window_pixel(std::ceil(p.x + double(x1) * scale_x) + 2, left, p.x + p.width);
+    int top = window_pixel(std::floor(p.y + double(y0) * scale_y) - 2, p.y, p.y + p.height);
+    int bottom = window_pixel(std::ceil(p.y + double(y1) * scale_y) + 2, top, p.y + p.height);
+    scissor_window_area(left, top, right, bottom);
+    gl.Enable(GL_SCISSOR_TEST);
+}
+
 // Bars around a picture that does not fill the window stay black, whatever the frame clears to.
 void begin_picture() {
-    if (picture_fills_window() || !gl_ready()) return;
-    gl.Disable(GL_SCISSOR_TEST);
-    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
-    gl.Enable(GL_SCISSOR_TEST);
+    if (!gl_ready()) return;
+    if (!picture_fills_window()) {
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+    restore_picture_scissor();
 }
 
 // SDL gives the mouse in the window's points: its pixels, except where a system scales them.

@@ -15,17 +15,15 @@ Core_Window core_window;
 namespace {
 
 unsigned int pending_flags = 0;
-bool gl_library_loaded = false;
 
-void set_context_attributes(bool multisample) {
+// The window's own buffers hold no samples: the canvas has them (rlgl_canvas.cpp).
+void set_context_attributes() {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // 2-D only, never depth-tested: SDL would ask for 16 bits
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
 }
 
 // Where the real library puts a new window: centred on the primary monitor, in its work area (the
@@ -96,55 +94,32 @@ std::string offered_gl_version(SDL_Window* window) {
     return offered;
 }
 
-// "2.1 Mesa 22.3.6": a version that no setting of ours would raise to 3.3.
-bool below_3_3(const std::string& version) {
-    int major = 0, minor = 0;
-    if (std::sscanf(version.c_str(), "%d.%d", &major, &minor) != 2) return false;
-    return major < 3 || (major == 3 && minor < 3);
-}
-
-// SDL tries the GL library out on a small context of its own when it loads it, made with the
-// attributes set at the time. Loaded before any are set, that context has no multisampling: under
-// software rendering one with it costs about 100 ms more before the window shows. A library that
-// does not load is left to SDL_CreateWindow, which then fails with SDL's own words.
-void load_gl_library() {
-    SDL_GL_ResetAttributes();
-    gl_library_loaded = SDL_GL_LoadLibrary(nullptr) == 0;
-}
-
-// Creates window and context; a display that cannot give 4x MSAA gets none, silently. The window
-// stays hidden until its context is made: one shown and destroyed again would flash on screen,
-// and under Wine without a window manager destroying a shown window waits 2 s.
+// Creates window and context. The window stays hidden until its context is made: one shown and
+// destroyed again would flash on screen, and under Wine without a window manager destroying a
+// shown window waits 2 s.
 bool create_window_and_context(int width, int height, const char* title) {
     Uint32 window_flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (core_window.flags & FLAG_WINDOW_RESIZABLE) window_flags |= SDL_WINDOW_RESIZABLE;
     if (core_window.flags & FLAG_WINDOW_UNDECORATED) window_flags |= SDL_WINDOW_BORDERLESS;
 
-    bool multisample = (core_window.flags & FLAG_MSAA_4X_HINT) != 0;
     SDL_Point position = centred_position(width, height);
     std::string failure;
     std::string offered;
-    load_gl_library();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        set_context_attributes(multisample);
-        core_window.handle = SDL_CreateWindow(title ? title : "", position.x, position.y, width, height, window_flags);
-        if (core_window.handle) {
-            core_window.context = SDL_GL_CreateContext(core_window.handle);
-            if (core_window.context) {
-                fit_window_to_display();
-                if (!(core_window.flags & FLAG_WINDOW_HIDDEN)) SDL_ShowWindow(core_window.handle);
-                return true;
-            }
-            failure = SDL_GetError();
-            offered = offered_gl_version(core_window.handle);
-            SDL_DestroyWindow(core_window.handle);
-            core_window.handle = nullptr;
-            if (below_3_3(offered)) break;  // no use trying without samples
-        } else {
-            failure = SDL_GetError();
+    set_context_attributes();
+    core_window.handle = SDL_CreateWindow(title ? title : "", position.x, position.y, width, height, window_flags);
+    if (core_window.handle) {
+        core_window.context = SDL_GL_CreateContext(core_window.handle);
+        if (core_window.context) {
+            fit_window_to_display();
+            if (!(core_window.flags & FLAG_WINDOW_HIDDEN)) SDL_ShowWindow(core_window.handle);
+            return true;
         }
-        if (!multisample) break;
-        multisample = false;
+        failure = SDL_GetError();
+        offered = offered_gl_version(core_window.handle);
+        SDL_DestroyWindow(core_window.handle);
+        core_window.handle = nullptr;
+    } else {
+        failure = SDL_GetError();
     }
     if (offered.empty()) offered = offered_gl_version(nullptr);
     // The real library's two lines, then what the driver offers instead, which says why.
@@ -180,10 +155,8 @@ void log_gl_info() {
 void release_platform() {
     if (core_window.context) SDL_GL_DeleteContext(core_window.context);
     if (core_window.handle) SDL_DestroyWindow(core_window.handle);
-    if (gl_library_loaded) SDL_GL_UnloadLibrary();
     core_window.context = nullptr;
     core_window.handle = nullptr;
-    gl_library_loaded = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
 }
 

@@ -50,6 +50,14 @@ int* default_shader_locs();
 unsigned int default_vertex_shader_object();
 void gl_clear(Color color);
 
+// ---- the canvas, the picture kept between frames (rlgl_canvas.cpp) ----------------------------
+// (Re)made at the window's size, and bound for drawing; without one, every frame is drawn whole
+// straight into the window.
+void canvas_fit(int width, int height, bool multisample);
+bool canvas_kept();     // the last frame drawn is still there to draw over
+void canvas_present();  // into the window's back buffer, to be swapped in
+void canvas_release();
+
 // ---- window and frame (rcore_*.cpp) ---------------------------------------------------------
 struct SDL_Window;
 // Where the screen-sized picture lands in the window, in the window's pixels, top-left origin.
@@ -100,7 +108,11 @@ Area fitted_window(Area usable, Frame_Size frame, int screen_width, int screen_h
 Picture_Place place_picture(int render_width, int render_height, int screen_width, int screen_height);
 void fit_window_to_display();   // the new window, before it is shown
 void window_changed();          // after an SDL window event: frame learnt, size changed
-void begin_picture();           // each frame, before anything is drawn
+void begin_picture();           // each frame drawn whole, before anything is drawn
+// Each frame drawn in part, before anything is drawn: only the window's pixels that show the
+// screen's x0..x1, y0..y1 change.
+void begin_picture_part(float x0, float y0, float x1, float y1);
+void restore_picture_scissor();  // drawing reaches the whole picture again
 Vector2 window_to_screen(int x, int y);
 struct SDL_KeyboardEvent;
 bool toggles_fullscreen(const SDL_KeyboardEvent& key);  // Alt+Enter or F11

@@ -1,8 +1,8 @@
 // The render batch: vertices of quads and lines collect in one buffer and are flushed as one GL
 // draw per run of equal texture and primitive kind. Shader, blend mode and matrix changes flush
 // first, like the library's rlgl. A flush records its draws in the frame, and the frame is drawn
-// at its end, unless it equals the frame on screen: clearing and resolving the multisampled
-// picture is most of a frame's cost when the drawing is done in software.
+// at its end, unless it equals the frame on screen, and then only where it differs from it:
+// filling pixels is most of a frame's cost when the drawing is done in software.
 #include "gl_functions.h"
 #include "rl_internal.h"
 
@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -67,6 +68,7 @@ struct Batch {
     int call_count = 0;
 
     Mat4 projection;
+    float screen_width = 0, screen_height = 0;
     Mat4 modelview;
     unsigned int program = 0;
     const int* locs = nullptr;
@@ -298,10 +300,77 @@ void draw_step(const Frame_Record& frame, const Frame_Step& step) {
     gl.BindTexture(GL_TEXTURE_2D, 0);
 }
 
-void draw_frame(const Frame_Record& frame) {
-    begin_picture();
+// Where on the screen two frames may differ, in the screen's coordinates.
+struct Screen_Box {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+};
+
+// Widens `box` by a primitive's corners as the step places them; false for a corner not finite.
+bool widen(Screen_Box& box, const Frame_Step& step, const Batch_Vertex* corners, int count) {
+    const float* m = step.modelview.data();
+    for (int i = 0; i < count; ++i) {
+        const Batch_Vertex& v = corners[i];
+        float x = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
+        float y = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
+        if (!std::isfinite(x) || !std::isfinite(y)) return false;
+        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+    }
+    return true;
+}
+
+// The area outside which `frame` draws every pixel as `shown` did: the two differ only in the
+// vertices of some primitives, and a pixel no such primitive covers, old or new, meets the same
+// clear and the same primitives in the same order. None when they differ in anything else.
+std::optional<Screen_Box> changed_area(const Frame_Record& frame, const Frame_Record& shown) {
+    if (frame.epoch != shown.epoch || frame.steps != shown.steps || frame.calls != shown.calls) return std::nullopt;
+    Screen_Box box;
     for (const Frame_Step& step : frame.steps) {
-        if (step.kind == STEP_CLEAR) {
+        if (step.kind != STEP_DRAW) continue;
+        for (int c = step.first_call; c < step.first_call + step.call_count; ++c) {
+            const Draw_Call& call = frame.calls[static_cast<std::size_t>(c)];
+            int corners = call.primitive == PRIMITIVE_LINES ? 2 : 4;
+            int first = step.first_vertex + call.first_vertex;
+            for (int v = first; v + corners <= first + call.vertex_count; v += corners) {
+                const Batch_Vertex* now = &frame.vertices[static_cast<std::size_t>(v)];
+                const Batch_Vertex* before = &shown.vertices[static_cast<std::size_t>(v)];
+                if (std::memcmp(now, before, corners * sizeof(Batch_Vertex)) == 0) continue;
+                if (!widen(box, step, now, corners) || !widen(box, step, before, corners)) return std::nullopt;
+            }
+        }
+    }
+    return box;
+}
+
+// A clear of part of the picture, as an unblended quad over the whole screen that the scissor
+// cuts: under software rendering a draw's samples may pass a scissor's edge that a clear's stop
+// at, and a sample drawn again but not cleared would blend twice.
+void clear_by_drawing(Color colour) {
+    Frame_Record quad;
+    quad.calls = {{PRIMITIVE_QUADS, batch.white_texture, 0, 4}};
+    float w = batch.screen_width, h = batch.screen_height;
+    for (Vector2 corner : {Vector2{0, 0}, Vector2{0, h}, Vector2{w, h}, Vector2{w, 0}})
+        quad.vertices.push_back({corner.x, corner.y, 0, 0, 0, colour.r, colour.g, colour.b, colour.a});
+    Frame_Step step;
+    step.program = batch.default_program;
+    step.mvp_location = batch.default_locs[SHADER_LOC_MATRIX_MVP];
+    step.colour_location = batch.default_locs[SHADER_LOC_COLOR_DIFFUSE];
+    step.texture_location = batch.default_locs[SHADER_LOC_MAP_DIFFUSE];
+    std::memcpy(step.modelview.data(), mat4_identity().m, sizeof(float) * 16);
+    step.call_count = 1;
+    step.vertex_count = 4;
+    gl.Disable(GL_BLEND);
+    draw_step(quad, step);
+    gl.Enable(GL_BLEND);
+}
+
+// A frame drawn in part draws over the last one, which only the canvas keeps.
+void draw_frame(const Frame_Record& frame, std::optional<Screen_Box> part) {
+    if (part) begin_picture_part(part->x0, part->y0, part->x1, part->y1);
+    else begin_picture();
+    for (const Frame_Step& step : frame.steps) {
+        if (step.kind == STEP_CLEAR && part) {
+            clear_by_drawing({step.value[0], step.value[1], step.value[2], step.value[3]});
+        } else if (step.kind == STEP_CLEAR) {
             gl.ClearColor(step.value[0] / 255.0f, step.value[1] / 255.0f, step.value[2] / 255.0f, step.value[3] / 255.0f);
             gl.Clear(GL_COLOR_BUFFER_BIT);
         } else if (step.kind == STEP_UNIFORM) {
@@ -310,6 +379,7 @@ void draw_frame(const Frame_Record& frame) {
             draw_step(frame, step);
         }
     }
+    if (part) restore_picture_scissor();
 }
 
 }  // namespace
@@ -378,6 +448,8 @@ bool batch_init(int width, int height) {
     TraceLog(LOG_INFO, "RLGL: Default OpenGL state initialized successfully");
 
     // Top-left origin, y down; z = 0 sits in the middle of the depth range.
+    batch.screen_width = static_cast<float>(width);
+    batch.screen_height = static_cast<float>(height);
     batch.projection = mat4_ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
     batch.modelview = mat4_identity();
     batch.program = batch.default_program;
@@ -402,6 +474,7 @@ void batch_shutdown() {
     gl.DeleteShader(batch.default_vertex_shader);
     gl.DeleteShader(batch.default_fragment_shader);
     gl.DeleteTextures(1, &batch.white_texture);
+    canvas_release();
     TraceLog(LOG_INFO, "SHADER: [ID %i] Default shader unloaded successfully", batch.default_program);
     TraceLog(LOG_INFO, "TEXTURE: [ID %i] Default texture unloaded successfully", batch.white_texture);
     batch = Batch{};
@@ -485,7 +558,10 @@ bool batch_end_frame() {
     batch_flush();
     batch.frame.epoch = batch.epoch;
     bool drawn = !same_frame(batch.frame, batch.shown);
-    if (drawn) draw_frame(batch.frame);
+    if (drawn) {
+        draw_frame(batch.frame, canvas_kept() ? changed_area(batch.frame, batch.shown) : std::nullopt);
+        canvas_present();
+    }
     for (unsigned int id : batch.doomed_textures) gl.DeleteTextures(1, &id);
     for (unsigned int id : batch.doomed_programs) gl.DeleteProgram(id);
     batch.doomed_textures.clear();
