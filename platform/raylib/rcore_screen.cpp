@@ -35,6 +35,14 @@ void scissor_window_area(int left, int top, int right, int bottom) {
     gl.Scissor(left, core_window.render_height - bottom, right - left, bottom - top);
 }
 
+// Drawing reaches the whole picture, and no further.
+void scissor_picture() {
+    const Picture_Place& p = core_window.picture;
+    scissor_window_area(p.x, p.y, p.x + p.width, p.y + p.height);
+    if (picture_fills_window()) gl.Disable(GL_SCISSOR_TEST);
+    else gl.Enable(GL_SCISSOR_TEST);
+}
+
 void apply_picture() {
     core_window.picture = place_picture(core_window.render_width, core_window.render_height, core_window.width,
                                         core_window.height);
@@ -42,7 +50,7 @@ void apply_picture() {
     canvas_fit(core_window.render_width, core_window.render_height, (core_window.flags & FLAG_MSAA_4X_HINT) != 0);
     const Picture_Place& p = core_window.picture;
     gl.Viewport(p.x, core_window.render_height - p.y - p.height, p.width, p.height);
-    restore_picture_scissor();
+    scissor_picture();
 }
 
 void read_render_size() {
@@ -130,13 +138,6 @@ void window_changed() {
     read_render_size();
 }
 
-void restore_picture_scissor() {
-    const Picture_Place& p = core_window.picture;
-    scissor_window_area(p.x, p.y, p.x + p.width, p.y + p.height);
-    if (picture_fills_window()) gl.Disable(GL_SCISSOR_TEST);
-    else gl.Enable(GL_SCISSOR_TEST);
-}
-
 // The window's pixels that show the screen's x0..x1, y0..y1, two more on each side for edges that
 // multisampling and lines spread, and none outside the picture.
 void begin_picture_part(float x0, float y0, float x1, float y1) {
@@ -161,7 +162,7 @@ void begin_picture() {
         gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         gl.Clear(GL_COLOR_BUFFER_BIT);
     }
-    restore_picture_scissor();
+    scissor_picture();
 }
 
 // SDL gives the mouse in the window's points: its pixels, except where a system scales them.

@@ -112,7 +112,6 @@ void begin_picture();           // each frame drawn whole, before anything is dr
 // Each frame drawn in part, before anything is drawn: only the window's pixels that show the
 // screen's x0..x1, y0..y1 change.
 void begin_picture_part(float x0, float y0, float x1, float y1);
-void restore_picture_scissor();  // drawing reaches the whole picture again
 Vector2 window_to_screen(int x, int y);
 struct SDL_KeyboardEvent;
 bool toggles_fullscreen(const SDL_KeyboardEvent& key);  // Alt+Enter or F11

@@ -68,7 +68,6 @@ struct Batch {
     int call_count = 0;
 
     Mat4 projection;
-    float screen_width = 0, screen_height = 0;
     Mat4 modelview;
     unsigned int program = 0;
     const int* locs = nullptr;
@@ -347,7 +346,7 @@ std::optional<Screen_Box> changed_area(const Frame_Record& frame, const Frame_Re
 void clear_by_drawing(Color colour) {
     Frame_Record quad;
     quad.calls = {{PRIMITIVE_QUADS, batch.white_texture, 0, 4}};
-    float w = batch.screen_width, h = batch.screen_height;
+    auto w = static_cast<float>(core_window.width), h = static_cast<float>(core_window.height);
     for (Vector2 corner : {Vector2{0, 0}, Vector2{0, h}, Vector2{w, h}, Vector2{w, 0}})
         quad.vertices.push_back({corner.x, corner.y, 0, 0, 0, colour.r, colour.g, colour.b, colour.a});
     Frame_Step step;
@@ -379,7 +378,6 @@ void draw_frame(const Frame_Record& frame, std::optional<Screen_Box> part) {
             draw_step(frame, step);
         }
     }
-    if (part) restore_picture_scissor();
 }
 
 }  // namespace
@@ -448,8 +446,6 @@ bool batch_init(int width, int height) {
     TraceLog(LOG_INFO, "RLGL: Default OpenGL state initialized successfully");
 
     // Top-left origin, y down; z = 0 sits in the middle of the depth range.
-    batch.screen_width = static_cast<float>(width);
-    batch.screen_height = static_cast<float>(height);
     batch.projection = mat4_ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
     batch.modelview = mat4_identity();
     batch.program = batch.default_program;

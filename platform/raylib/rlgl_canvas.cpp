@@ -79,12 +79,11 @@ bool canvas_kept() { return canvas.framebuffer != 0; }
 
 void canvas_present() {
     if (!canvas.framebuffer) return;
-    gl.Disable(GL_SCISSOR_TEST);  // a copy is cut by the scissor too
+    gl.Disable(GL_SCISSOR_TEST);  // a copy is cut by the scissor too; each frame sets its own
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl.BlitFramebuffer(0, 0, canvas.width, canvas.height, 0, 0, canvas.width, canvas.height, GL_COLOR_BUFFER_BIT,
                        GL_NEAREST);
     gl.BindFramebuffer(GL_FRAMEBUFFER, canvas.framebuffer);
-    restore_picture_scissor();
 }
 
 void canvas_release() {
